@@ -67,13 +67,18 @@ def run_once(bin_dir, path, root):
         first = opened = None
         seconds = peak = None
         deadline = time.time() + 600
+        # The journal is read on from where the last look ended, its unfinished last line kept for the next.
+        read, rest = 0, b''
         try:
             while seconds is None and time.time() < deadline and proc.poll() is None:
                 time.sleep(0.05)
                 if not os.path.exists(journal):
                     continue
-                with open(journal) as f:
-                    lines = f.read().splitlines()
+                with open(journal, 'rb') as f:
+                    f.seek(read)
+                    lines = (rest + f.read()).split(b'\n')
+                    read = f.tell()
+                rest = lines.pop()
                 for line in lines:
                     try:
                         entry = json.loads(line)

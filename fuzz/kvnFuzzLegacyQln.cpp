@@ -68,10 +68,7 @@ int kvnFuzzLegacyQln(const uint8_t* data, size_t size)
   read(records, QlnParseThreads::One, readFailure);
   read(ahead, QlnParseThreads::Two, aheadFailure);
   // A document of nothing but entities that do not read is refused.
-  const bool nothingElse = records.layers.empty() && records.linetypes.empty() && records.lines.empty() &&
-                           records.arcs.empty() && records.points.empty() && records.polygons.empty() &&
-                           records.rasters.empty();
-  const bool readable = readFailure.empty() && !(records.leftOut() && nothingElse);
+  const bool readable = readFailure.empty() && !records.onlyLeftOut();
   if (aheadFailure != readFailure || ahead.leftOut() != records.leftOut() ||
       (readable && (ahead.layers.size() != records.layers.size() || ahead.lines.size() != records.lines.size() ||
                     ahead.arcs.size() != records.arcs.size() || ahead.points.size() != records.points.size() ||

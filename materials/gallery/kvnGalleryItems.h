@@ -31,6 +31,8 @@ public:
 
   QString filePath() const { return m_filePath; }
   QString thumbnailPath() const { return m_thumbnailPath; }
+  // The editor's preview of the material, rendered beside its thumbnail.
+  QString editingPreviewPath() const { return m_thumbnailPath + QStringLiteral(".temp.jpg"); }
   QSize thumbnailSize() const { return m_thumbnailSize; }
   // The thumbnail as shown: a file found by a refresh is read on the first ask.
   QImage picture() const;

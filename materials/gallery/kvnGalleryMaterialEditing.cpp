@@ -124,7 +124,7 @@ void MaterialsGalleryWidget::onEditingThumbnailReady(const char*, bool, const wc
         }
       // Shown by the widget that asked, if it is still there and still edits that material.
       const GalleryMaterialItem* item = widget ? widget->editingItem() : nullptr;
-      if (item && produced == item->thumbnailPath() + QStringLiteral(".temp.jpg"))
+      if (item && produced == item->editingPreviewPath())
         widget->setTemporaryThumbnail(produced);
     },
     Qt::QueuedConnection);
@@ -144,7 +144,7 @@ void MaterialsGalleryWidget::onEditingPreviewFrame(quint64 window, const QImage&
         MaterialsGalleryWidget* widget = request.widget.data();
         const GalleryMaterialItem* item = widget ? widget->editingItem() : nullptr;
         if (!item || quint64(widget->editingThumbnail->internalWinId()) != window ||
-            request.output != item->thumbnailPath() + QStringLiteral(".temp.jpg"))
+            request.output != item->editingPreviewPath())
           continue;
         const int s = 48 * widget->editorZoom;
         widget->editingThumbnail->setPixmap(
@@ -444,7 +444,7 @@ void MaterialsGalleryWidget::refreshEditingThumbnail(bool)
   IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
   if (!item || !materials)
     return;
-  const QString output = item->thumbnailPath() + QStringLiteral(".temp.jpg");
+  const QString output = item->editingPreviewPath();
   OdDbMaterialPtr material = item->material().dbMaterial();
   const bool drawing = item->material().isProjectMaterial() && !material.isNull() && getProjectManager();
   const QString copy = workingCopyPath(*item, drawing);

@@ -517,7 +517,7 @@ void MaterialsGalleryWidget::onGalleryModelDataChanged(const QModelIndex& topLef
   // The editor's own preview of the working copy stays over the stored
   // thumbnail, which may arrive later from the grid's thumbnail loading.
   const GalleryMaterialItem* item = model ? model->itemAt(editingIndex.row()) : nullptr;
-  if (item && temporaryThumbnailPath != item->thumbnailPath() + QStringLiteral(".temp.jpg"))
+  if (item && temporaryThumbnailPath != item->editingPreviewPath())
     setTemporaryThumbnail(item->thumbnailPath());
 }
 

@@ -99,6 +99,20 @@ QString libraryCandidate(const QString& contents, const QString& name)
     candidate.replace(QStringLiteral("../Materials/"), QStringLiteral("Textures/"));
   return candidate;
 }
+
+// The files a texture name is copied from, in order: the name itself, below
+// the source folder, beside the drawing (with one), in the library.
+QStringList copySources(const QString& name, const QString& sourceFolder, const QString* beside,
+                        const QString& contents)
+{
+  QStringList candidates{name};
+  if (!sourceFolder.isEmpty())
+    candidates << sourceFolder + QLatin1Char('/') + name;
+  if (beside)
+    candidates << *beside + QLatin1Char('/') + name;
+  candidates << contents + QStringLiteral("/Textures/") + name << libraryCandidate(contents, name);
+  return candidates;
+}
 } // namespace
 
 bool kvnCopyMaterialFile(const QString& source, const QString& target)
@@ -293,18 +307,14 @@ bool kvnOdAdvancedMaterialWrapper::copyTextureIntoProject(QJsonObject& value, co
     return false;
   const QString contents = kvnMaterialLibraryContentsPath();
   const QString beside = drawingFolder();
+  const QString* besideDrawing = m_id.isNull() || !m_id.database() ? nullptr : &beside;
   QString target = textures + QLatin1Char('/') + file;
   QString newName = file;
   if (!exists(target))
   {
-    QStringList candidates{name};
-    if (!sourceFolder.isEmpty())
-      candidates << sourceFolder + QLatin1Char('/') + name;
-    candidates << (m_id.isNull() || !m_id.database() ? target : beside + QLatin1Char('/') + name)
-               << contents + QStringLiteral("/Textures/") + name << libraryCandidate(contents, name);
     bool copied = false;
-    for (const QString& candidate : candidates)
-      if (candidate != target && QFileInfo(candidate).isFile())
+    for (const QString& candidate : copySources(name, sourceFolder, besideDrawing, contents))
+      if (QFileInfo(candidate).isFile())
       {
         copyFile(candidate, target);
         copied = true;
@@ -321,13 +331,7 @@ bool kvnOdAdvancedMaterialWrapper::copyTextureIntoProject(QJsonObject& value, co
   {
     // A file named with its folder whose name is taken in the textures folder by
     // a file of other content keeps its own picture: it goes under a free name.
-    QStringList candidates{name};
-    if (!sourceFolder.isEmpty())
-      candidates << sourceFolder + QLatin1Char('/') + name;
-    if (!m_id.isNull() && m_id.database())
-      candidates << beside + QLatin1Char('/') + name;
-    candidates << contents + QStringLiteral("/Textures/") + name << libraryCandidate(contents, name);
-    for (const QString& candidate : candidates)
+    for (const QString& candidate : copySources(name, sourceFolder, besideDrawing, contents))
       if (QFileInfo(candidate).isFile())
       {
         QString copyName = file;

@@ -960,12 +960,13 @@ bool ProjectFilesManager::setData(const QModelIndex& index, const QVariant& valu
 bool ProjectFilesManager::isResourceFolder(const QString& path) const
 {
   // A drawing finds its resources by its identity: such a folder keeps its name.
+  // Asked for every row shown: the names first, the disk only for a folder of that name.
   const QFileInfo info(path);
-  if (!info.isDir() || kvnReadDrawingIdentity(info.fileName()).isNull())
+  if (kvnReadDrawingIdentity(info.fileName()).isNull())
     return false;
   for (int kind = 0; kind <= 11; ++kind)
     if (kvnProjectFolders::takesSubFolder(kind) && info.absolutePath() == m_root + kvnProjectFolders::kindFolder(kind))
-      return true;
+      return info.isDir();
   return false;
 }
 

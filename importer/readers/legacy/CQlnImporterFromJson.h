@@ -320,6 +320,12 @@ public:
   // The entities left out for a failure inside them, and the first one's text.
   size_t leftOut() const { return m_leftOut; }
   const std::string& firstLeftOut() const { return m_firstLeftOut; }
+  // Entities were left out and nothing else read: no record at all.
+  bool onlyLeftOut() const
+  {
+    return m_leftOut && layers.empty() && linetypes.empty() && lines.empty() && arcs.empty() && points.empty() &&
+           polygons.empty() && rasters.empty();
+  }
 
   std::vector<LayerRecord> layers;
   std::vector<LinetypeRecord> linetypes;

@@ -319,8 +319,7 @@ bool parseLegacyDocument(const char16_t* text, IDB& builder, std::string* failur
     CQlnImporterFromJson reader;
     readLegacyDocument(text, reader, threads);
     // Nothing read but entities that do not read: the first one's text refuses it.
-    if (reader.leftOut() && reader.layers.empty() && reader.linetypes.empty() && reader.lines.empty() &&
-        reader.arcs.empty() && reader.points.empty() && reader.polygons.empty() && reader.rasters.empty())
+    if (reader.onlyLeftOut())
       throw std::runtime_error(reader.firstLeftOut());
     if (leftOut && reader.leftOut())
       *leftOut = std::to_string(reader.leftOut()) + (reader.leftOut() == 1 ? " entity" : " entities") +
