@@ -316,11 +316,13 @@ void kvnMaterialStudioModule::editMaterialModal(const OdDbObjectId& id)
         // The file is replaced only once the copy back is complete beside it.
         const QString restored = path + QStringLiteral(".restore");
         if (backedUp)
-          kvnRemoveFile(restored);
-        if (backedUp && QFile::copy(backup, restored))
         {
-          kvnRemoveFile(path);
-          QFile::rename(restored, path);
+          kvnRemoveFile(restored);
+          if (QFile::copy(backup, restored))
+          {
+            kvnRemoveFile(path);
+            QFile::rename(restored, path);
+          }
         }
         kvnRemoveFile(backup);
         if (IkvnServices* services = IkvnServices::instance())
