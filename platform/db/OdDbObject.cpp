@@ -265,6 +265,7 @@ OdDbOpenRecording::~OdDbOpenRecording()
   if (m_outer)
     m_outer->m_reached.insert(m_outer->m_reached.end(), m_reached.begin(), m_reached.end());
 }
+bool OdDbOpenRecording::isActive() { return t_recording != nullptr; }
 void OdDbOpenRecording::note(OdDbStub* pStub)
 {
   if (t_recording && pStub)

@@ -21,6 +21,9 @@ public:
   const std::vector<OdDbStub*>& reached() const { return m_reached; }
   // Told by the opens and look-ups.
   static void note(OdDbStub* pStub);
+  // Whether one lives on this thread: what is kept of other objects (a
+  // block's measured extents) is read from them again, so that they are heard.
+  static bool isActive();
 
 private:
   OdDbOpenRecording* m_outer;

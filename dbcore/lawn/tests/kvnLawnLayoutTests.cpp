@@ -701,8 +701,10 @@ TEST_F(LawnLayoutTest, TheRollSheetAndTablesGoBesideTheLawnOffWhatIsAroundIt)
 // extents) and lays out as when it reads every object of the space, after
 // each change the space was not asked about: an object far away, one beside
 // the lawn, a lot holding it, the far object moved beside the roll sheet and
-// the move undone, a block whose square grows under a reference beside the
-// sheet; in metres and millimetres, at the origin and at survey coordinates.
+// the move undone, moved again, undone and redone, a block whose square
+// grows under a reference beside the sheet (measured after another, its
+// block's extents kept), the drawing read from a file; in metres and millimetres, at the
+// origin and at survey coordinates.
 TEST_F(LawnLayoutTest, AskedAroundTheLawnItsLayoutIsTheLayoutOverTheWholeSpace)
 {
   struct Case
@@ -807,7 +809,7 @@ TEST_F(LawnLayoutTest, AskedAroundTheLawnItsLayoutIsTheLayoutOverTheWholeSpace)
     EXPECT_TRUE(same("moved again, undone and redone").first);
     move(-onto);
     EXPECT_TRUE(same("moved back").first);
-    // A reference of a block holding a small square, left of the sheet; the square grows under it.
+    // References of a block holding a small square, one left of the sheet; the square grows under it.
     OdDbObjectId squareInBlock;
     {
       OdDbBlockTablePtr blocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
@@ -816,10 +818,15 @@ TEST_F(LawnLayoutTest, AskedAroundTheLawnItsLayoutIsTheLayoutOverTheWholeSpace)
       blocks->add(block);
       OdDbPolylinePtr q = outline({{0, 0}, {s, 0}, {s, s}, {0, s}});
       squareInBlock = block->appendOdDbEntity(q);
-      OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-      ref->setBlockTableRecord(block->objectId());
-      ref->setPosition(OdGePoint3d(sheet.minPoint().x - 8 * s, 0.5 * (sheet.minPoint().y + sheet.maxPoint().y), 0));
-      addToModelSpace(ref);
+      // One far away first: the block's extents are kept when the second is measured.
+      for (const OdGePoint3d& at : {OdGePoint3d((200 + c.at.x) * s, (200 + c.at.y) * s, 0),
+                                    OdGePoint3d(sheet.minPoint().x - 8 * s, 0.5 * (sheet.minPoint().y + sheet.maxPoint().y), 0)})
+      {
+        OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+        ref->setBlockTableRecord(block->objectId());
+        ref->setPosition(at);
+        addToModelSpace(ref);
+      }
     }
     EXPECT_FALSE(same("a block beside the sheet").first);
     {
