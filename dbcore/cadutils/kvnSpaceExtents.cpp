@@ -83,9 +83,8 @@ public:
     followList(space);
     measureDirty(skipped);
     auto take = [&](OdDbStub* stub) {
-      const Entry& e = m_entries.at(stub);
-      if (!e.skipped)
-        found.push_back({OdDbObjectId(stub), e.box});
+      if (std::find(skipped.begin(), skipped.end(), OdDbObjectId(stub)) == skipped.end())
+        found.push_back({OdDbObjectId(stub), m_entries.at(stub).box});
     };
     for (OdDbStub* stub : m_apart)
       take(stub);
@@ -96,12 +95,11 @@ public:
       });
     // Open for write: measured at this question only.
     for (OdDbStub* stub : m_open)
-      if (std::find(skipped.begin(), skipped.end(), OdDbObjectId(stub)) == skipped.end())
-      {
-        Entry& e = m_entries.at(stub);
-        if (e.box.isValidExtents() && (!isFinite(e.box) || meetsInPlan(e.box, region)))
-          found.push_back({OdDbObjectId(stub), e.box});
-      }
+    {
+      const Entry& e = m_entries.at(stub);
+      if (e.box.isValidExtents() && (!isFinite(e.box) || meetsInPlan(e.box, region)))
+        take(stub);
+    }
   }
 
 private:
@@ -111,7 +109,6 @@ private:
     int level = kUnplaced;   // the grid holding it, kApart, or kUnplaced
     Cell cell{0, 0};
     bool dirty = false;
-    bool skipped = false;  // left out by the question measuring it: asked again next time
   };
   enum : int
   {
@@ -250,8 +247,7 @@ private:
       OdDbStub* stub = dirty[i];
       Entry& e = m_entries.at(stub);
       e.dirty = false;
-      e.skipped = std::find(skipped.begin(), skipped.end(), OdDbObjectId(stub)) != skipped.end();
-      if (e.skipped)
+      if (std::find(skipped.begin(), skipped.end(), OdDbObjectId(stub)) != skipped.end())
       {
         // Left for the next question, unopened.
         unplace(e, stub);

@@ -6,6 +6,7 @@
 #include "kvnOcFaceItem.h"
 #include "kvnDbPolyShape.h"
 #include "kvnLawnPlacement.h"
+#include "kvnSpaceExtents.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -843,4 +844,27 @@ TEST_F(LawnLayoutTest, AskedAroundTheLawnItsLayoutIsTheLayoutOverTheWholeSpace)
     lawnId = m_pDb->getOdDbObjectId(handle);
     EXPECT_FALSE(same("read from a file").first);
   }
+}
+
+// The space's kept extents answer what meets a region but the skipped
+// entities, also those measured for an earlier question (a lawn laid out
+// while undo restores it is not told as changed before its layout asks).
+TEST_F(LawnLayoutTest, TheSpacesKeptExtentsLeaveOutTheSkippedOnes)
+{
+  const OdDbObjectId a = addToModelSpace(outline({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+  const OdDbObjectId b = addToModelSpace(outline({{2, 2}, {6, 2}, {6, 6}, {2, 6}}));
+  addToModelSpace(outline({{50, 50}, {54, 50}, {54, 54}, {50, 54}}));
+  const OdGeExtents3d region(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 3, 0));
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+  const auto ids = [&](const std::vector<OdDbObjectId>& skipped) {
+    std::vector<kvnSpaceExtents::Found> found;
+    EXPECT_TRUE(kvnSpaceExtents::meeting(space.get(), region, skipped, found));
+    std::set<OdDbObjectId> seen;
+    for (const kvnSpaceExtents::Found& f : found)
+      seen.insert(f.id);
+    return seen;
+  };
+  EXPECT_EQ(ids({}), (std::set<OdDbObjectId>{a, b}));
+  EXPECT_EQ(ids({a}), (std::set<OdDbObjectId>{b}));
+  EXPECT_EQ(ids({}), (std::set<OdDbObjectId>{a, b}));
 }
