@@ -13,6 +13,7 @@ target_sources(kvnDbCore_cadutils PRIVATE
   ${cadutils_dir}/kvnPolys.h ${cadutils_dir}/kvnPolys.cpp)
 target_include_directories(kvnDbCore PUBLIC ${cadutils_dir})
 target_sources(kvnDbCore_cadutils PRIVATE ${cadutils_dir}/kvnModelSpaceVisitor.h ${cadutils_dir}/kvnModelSpaceVisitor.cpp)
+target_sources(kvnDbCore_cadutils PRIVATE ${cadutils_dir}/kvnSpaceExtents.h ${cadutils_dir}/kvnSpaceExtents.cpp)
 # Traversals of blocks and selection sets, and the hidden-entity manager.
 target_sources(kvnDbCore_cadutils PRIVATE ${cadutils_dir}/kvnTraversals.h ${cadutils_dir}/kvnTraversals.cpp
   ${cadutils_dir}/kvnBlankManager.h ${cadutils_dir}/kvnBlankManager.cpp)

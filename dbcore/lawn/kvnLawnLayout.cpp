@@ -125,7 +125,8 @@ namespace
 // (sheets placed before count) and lies inside the ground. Answers the
 // contour's surroundings with the sheet, where the tables go next.
 kvnLawnPlacement placeSheet(const kvnDbLawn* lawn, const OdGeExtents3d& contourBox, OdInt32 rolls,
-                            const std::vector<OdGeExtents3d>& spaceBoxes, std::vector<OdGeExtents3d>& sheetsPlaced,
+                            const std::shared_ptr<const kvnLawnPlacement::Space>& space,
+                            std::vector<OdGeExtents3d>& sheetsPlaced,
                             kvnLawnRollSheet::Settings& sheet, double& gap, OdGeExtents3d& chosen)
 {
   const double length = lawn->getLength(), width = lawn->getWidth(), spacing = lawn->getDistanceBetweenRoll();
@@ -152,7 +153,7 @@ kvnLawnPlacement placeSheet(const kvnDbLawn* lawn, const OdGeExtents3d& contourB
   sheet.origin = OdGePoint3d(contourBox.maxPoint().x + k * offset.x, contourBox.maxPoint().y + k * offset.y, 0.0);
   gap = k * std::max(std::fabs(offset.x), std::fabs(offset.y));
   const OdGeExtents3d drawn = kvnLawnRollSheet({}, nullptr, sheet).sheetExtents(rolls);
-  kvnLawnPlacement surroundings = kvnLawnPlacement::around(spaceBoxes, contourBox);
+  kvnLawnPlacement surroundings = kvnLawnPlacement::around(space, contourBox);
   for (const OdGeExtents3d& placed : sheetsPlaced)
     surroundings.addObstacle(placed);
   chosen = surroundings.choose(
@@ -410,14 +411,13 @@ bool kvnDbLawn::layOut(bool optimized, TablePlace& tables)
   OdArray<OdDbEntityPtr> sheetEntities;
   std::vector<TopoDS_Face> sheetFaces;
   tables = TablePlace();
-  // What else the space the lawn lies in holds, read once for every contour: the lawn and its
+  // What else the space the lawn lies in holds, asked around each contour: the lawn and its
   // contours are no obstacles to its sheets.
   std::vector<OdDbObjectId> ownParts{objectId()};
   for (OdUInt64 index = 0; index < sourceEntitySize(); ++index)
     if (OdDbEntityPtr source = sourceEntityAt(index))
       ownParts.push_back(source->objectId());
-  const std::vector<OdGeExtents3d> spaceBoxes = kvnLawnPlacement::boxesOf(
-    OdDbBlockTableRecord::cast(ownerId().openObject().get()).get(), ownParts);
+  const auto space = std::make_shared<const kvnLawnPlacement::Space>(ownerId(), std::move(ownParts));
   std::vector<OdGeExtents3d> sheetsPlaced;
   for (OdUInt64 index = 0; index < sourceEntitySize(); ++index)
   {
@@ -464,7 +464,7 @@ bool kvnDbLawn::layOut(bool optimized, TablePlace& tables)
     double gap = 0.0;
     OdGeExtents3d sheetBox;
     kvnLawnPlacement surroundings =
-      placeSheet(this, contourBox, OdInt32(rolls.size()), spaceBoxes, sheetsPlaced, sheet, gap, sheetBox);
+      placeSheet(this, contourBox, OdInt32(rolls.size()), space, sheetsPlaced, sheet, gap, sheetBox);
     if (index == 0)
     {
       tables.surroundings = std::make_shared<kvnLawnPlacement>(std::move(surroundings));

@@ -27,18 +27,54 @@ double planArea(const OdGeExtents3d& e)
 }
 } // namespace
 
-kvnLawnPlacement::kvnLawnPlacement(const OdGeExtents3d& lawn, const OdGeExtents3d& ground,
-                                   std::vector<OdGeExtents3d> obstacles)
-  : m_lawn(lawn), m_ground(ground), m_obstacles(std::move(obstacles))
+kvnLawnPlacement::Space::Space(const OdDbObjectId& space, std::vector<OdDbObjectId> skipped)
+  : m_space(space), m_skipped(std::move(skipped))
+{
+}
+
+bool& kvnLawnPlacement::Space::readWholeSpace()
+{
+  static bool whole = false;
+  return whole;
+}
+
+void kvnLawnPlacement::Space::meeting(const OdGeExtents3d& region, std::vector<Box>& found) const
+{
+  found.clear();
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(m_space.openObject().get());
+  if (space.isNull())
+    return;
+  if (!m_read && !readWholeSpace())
+  {
+    if (kvnSpaceExtents::meeting(space.get(), region, m_skipped, found))
+      return;
+  }
+  if (!m_read)
+  {
+    m_all = boxesOf(space.get(), m_skipped);
+    m_read = true;
+  }
+  found = m_all;
+}
+
+OdDbObjectId kvnLawnPlacement::Space::firstInOrder(const std::vector<OdDbObjectId>& ids) const
+{
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(m_space.openObject().get());
+  return kvnSpaceExtents::firstInOrder(space.get(), ids);
+}
+
+kvnLawnPlacement::kvnLawnPlacement(std::shared_ptr<const Space> space, const OdGeExtents3d& lawn,
+                                   const OdGeExtents3d& ground)
+  : m_space(std::move(space)), m_lawn(lawn), m_ground(ground)
 {
   if (m_lawn.isValidExtents())
     m_obstacles.push_back(m_lawn);
 }
 
-std::vector<OdGeExtents3d> kvnLawnPlacement::boxesOf(const OdDbBlockTableRecord* space,
-                                                     const std::vector<OdDbObjectId>& skipped)
+std::vector<kvnLawnPlacement::Space::Box> kvnLawnPlacement::boxesOf(const OdDbBlockTableRecord* space,
+                                                                    const std::vector<OdDbObjectId>& skipped)
 {
-  std::vector<OdGeExtents3d> boxes;
+  std::vector<Space::Box> boxes;
   if (!space)
     return boxes;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
@@ -49,30 +85,42 @@ std::vector<OdGeExtents3d> kvnLawnPlacement::boxesOf(const OdDbBlockTableRecord*
     OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get());
     OdGeExtents3d box;
     if (!entity.isNull() && entity->getGeomExtents(box) == eOk && box.isValidExtents())
-      boxes.push_back(box);
+      boxes.push_back({id, box});
   }
   return boxes;
 }
 
-kvnLawnPlacement kvnLawnPlacement::around(const std::vector<OdGeExtents3d>& boxes, const OdGeExtents3d& lawn)
+kvnLawnPlacement kvnLawnPlacement::around(std::shared_ptr<const Space> space, const OdGeExtents3d& lawn)
 {
   OdGeExtents3d ground;
-  std::vector<OdGeExtents3d> obstacles;
-  if (lawn.isValidExtents())
-    for (const OdGeExtents3d& box : boxes)
+  if (lawn.isValidExtents() && space)
+  {
+    // Whatever holds the lawn meets it; of the smallest, the first in the space's order.
+    std::vector<Space::Box> found;
+    space->meeting(lawn, found);
+    std::vector<OdDbObjectId> smallest;
+    for (const Space::Box& box : found)
     {
-      // What lies on the lawn (its contour, its texts) hides nothing beside it.
-      if (holds(lawn, box))
+      if (holds(lawn, box.extents) || !holds(box.extents, lawn))
         continue;
-      if (holds(box, lawn))
+      const bool same = ground.isValidExtents() && planArea(box.extents) == planArea(ground);
+      if (!ground.isValidExtents() || planArea(box.extents) < planArea(ground))
       {
-        if (!ground.isValidExtents() || planArea(box) < planArea(ground))
-          ground = box;
+        ground = box.extents;
+        smallest = {box.id};
       }
-      else
-        obstacles.push_back(box);
+      else if (same)
+        smallest.push_back(box.id);
     }
-  return kvnLawnPlacement(lawn, ground, std::move(obstacles));
+    if (smallest.size() > 1)
+    {
+      const OdDbObjectId first = space->firstInOrder(smallest);
+      for (const Space::Box& box : found)
+        if (box.id == first)
+          ground = box.extents;
+    }
+  }
+  return kvnLawnPlacement(std::move(space), lawn, ground);
 }
 
 OdGeExtents3d kvnLawnPlacement::beside(const OdGeExtents3d& extents, const OdGeExtents3d& other, Side side, double gap)
@@ -104,6 +152,14 @@ bool kvnLawnPlacement::free(const OdGeExtents3d& place) const
 {
   for (const OdGeExtents3d& obstacle : m_obstacles)
     if (overlaps(place, obstacle))
+      return false;
+  if (!m_space || !m_lawn.isValidExtents())
+    return true;
+  // What lies on the lawn (its contour, its texts) hides nothing beside it; the ground is none.
+  std::vector<Space::Box> found;
+  m_space->meeting(place, found);
+  for (const Space::Box& box : found)
+    if (!holds(m_lawn, box.extents) && !holds(box.extents, m_lawn) && overlaps(place, box.extents))
       return false;
   return true;
 }

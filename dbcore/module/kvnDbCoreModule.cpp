@@ -35,6 +35,7 @@
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbLawn.h"
 #include "kvnLawnNeighbours.h"
+#include "kvnSpaceExtents.h"
 #include "kvnDbXBlock.h"
 #include "kvnDbStarImagePolygon.h"
 #include "kvnViewDataCollector.h"
@@ -148,6 +149,7 @@ void registerLawn(kvnDbCoreModule&)
 void unregisterLawn(kvnDbCoreModule&)
 {
   kvnLawnNeighbours::stop();
+  kvnSpaceExtents::stop();
   kvnDbLawn::unregisterPropertySources();
   kvnDbLawn::rxUninit();
 }

@@ -13,6 +13,7 @@
 #include "OdDbXrecord.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbEditScopes.h"
+#include "OdDbOpenRecording.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 
@@ -27,6 +28,8 @@ const OdUInt16 kOpenMask = 0x0001 | 0x0002 | 0x0004;
 // on every release: the library is linked, not loaded later, so the static
 // model reaches it without a call.
 __attribute__((tls_model("initial-exec"))) thread_local int t_sharedReads = 0;
+// The innermost open recording of this thread (see OdDbOpenRecording).
+__attribute__((tls_model("initial-exec"))) thread_local OdDbOpenRecording* t_recording = nullptr;
 
 // Runs a notification on a snapshot of the reactors (they may remove themselves).
 template <class F>
@@ -194,6 +197,8 @@ OdResult odDbOpenObject(OdDbObject* pObject, OdDb::OpenMode openMode, OdDbObject
   pResult.release();
   if (!pObject)
     return eNullObjectPointer;
+  if (t_recording)
+    OdDbOpenRecording::note(pObject->m_pStub);
   if (t_sharedReads)
   {
     // The open state belongs to the writing thread: nothing of it changes here.
@@ -253,10 +258,33 @@ OdDbSharedReadScope::OdDbSharedReadScope() { ++t_sharedReads; }
 OdDbSharedReadScope::~OdDbSharedReadScope() { --t_sharedReads; }
 bool OdDbSharedReadScope::isActive() { return t_sharedReads > 0; }
 
-OdDbObject* odDbObjectOf(const OdDbObjectId& id) { return id.isNull() ? nullptr : id.stub()->m_pObject; }
+OdDbOpenRecording::OdDbOpenRecording() : m_outer(t_recording) { t_recording = this; }
+OdDbOpenRecording::~OdDbOpenRecording()
+{
+  t_recording = m_outer;
+  if (m_outer)
+    m_outer->m_reached.insert(m_outer->m_reached.end(), m_reached.begin(), m_reached.end());
+}
+bool OdDbOpenRecording::isActive() { return t_recording != nullptr; }
+void OdDbOpenRecording::note(OdDbStub* pStub)
+{
+  if (t_recording && pStub)
+    t_recording->m_reached.push_back(pStub);
+}
+
+OdDbObject* odDbObjectOf(const OdDbObjectId& id)
+{
+  if (id.isNull())
+    return nullptr;
+  if (t_recording)
+    OdDbOpenRecording::note(id.stub());
+  return id.stub()->m_pObject;
+}
 
 const OdDbObject* odDbReadableObject(const OdDbObjectId& id)
 {
+  if (t_recording)
+    OdDbOpenRecording::note(id.stub());
   const OdDbStub* pStub = id.stub();
   if (!pStub || !pStub->m_pDb || !pStub->m_pObject || pStub->isErased())
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbObject.h"
+#include "OdDbOpenRecording.h"
 #include "OdDbStub.h"
 
 const OdDbObjectId OdDbObjectId::kNull;
@@ -48,6 +49,7 @@ OdResult OdDbObjectId::openObject(OdDbObjectPtr& pObj, OdDb::OpenMode openMode, 
   pObj.release();
   if (!m_pStub)
     return eNullObjectId;
+  OdDbOpenRecording::note(m_pStub);
   OdDbObject* pObject = m_pStub->m_pObject;
   if (!pObject || !m_pStub->m_pDb)
     return eKeyNotFound;

@@ -5,6 +5,12 @@
 #include "kvnLawnRollSheet.h"
 #include "kvnOcFaceItem.h"
 #include "kvnDbPolyShape.h"
+#include "kvnLawnPlacement.h"
+#include "kvnSpaceExtents.h"
+
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
 
 #include "OdDbLine.h"
 #include "OdDbPolyline.h"
@@ -690,4 +696,175 @@ TEST_F(LawnLayoutTest, TheRollSheetAndTablesGoBesideTheLawnOffWhatIsAroundIt)
     lawn->erase();
     contour->erase();
   }
+}
+
+// The layout asks its space only around the lawn (the space's kept
+// extents) and lays out as when it reads every object of the space, after
+// each change the space was not asked about: an object far away, one beside
+// the lawn, a lot holding it, the far object moved beside the roll sheet and
+// the move undone, moved again, undone and redone, a block whose square
+// grows under a reference beside the sheet (measured after another, its
+// block's extents kept), the drawing read from a file; in metres and millimetres, at the
+// origin and at survey coordinates.
+TEST_F(LawnLayoutTest, AskedAroundTheLawnItsLayoutIsTheLayoutOverTheWholeSpace)
+{
+  struct Case
+  {
+    const char* name;
+    double s;  // drawing units a metre
+    OdGeVector3d at;  // where the site lies, in metres
+  };
+  const Case cases[] = {{"metres", 1.0, OdGeVector3d()},
+                        {"millimetres", 1000.0, OdGeVector3d()},
+                        {"metres at survey coordinates", 1.0, OdGeVector3d(2600000, 1200000, 0)},
+                        {"millimetres at survey coordinates", 1000.0, OdGeVector3d(2600000, 1200000, 0)}};
+  const auto number = [](double v) { return QString::number(v, 'g', 17); };
+  const auto figures = [&](const kvnDbLawn* lawn) {
+    QString text;
+    for (const kvnDbLawn::Segment& cut : lawn->rollSegments())
+      text += number(cut.start.x) + ',' + number(cut.start.y) + ' ' + number(cut.end.x) + ',' + number(cut.end.y) + ';';
+    for (const kvnDbLawn::Label& label : lawn->labels())
+      text += label.text.toQString() + ' ' + number(label.position.x) + ',' + number(label.position.y) + ';';
+    for (const OdSmartPtr<OdDbTable>& table : {lawn->rollsTable(), lawn->reportTable()})
+      if (!table.isNull())
+        text += number(table->position().x) + ',' + number(table->position().y) + ';';
+    return text.toStdString();
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    m_pDb->setINSUNITS(c.s == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    stampDrawing();
+    m_console.open = {m_pDb.get()};
+    const double s = c.s;
+    const auto p = [&](double x, double y) { return OdGePoint2d((x + c.at.x) * s, (y + c.at.y) * s); };
+    const auto square = [&](double x0, double y0, double x1, double y1) {
+      OdDbPolylinePtr q = outline({p(x0, y0), p(x1, y0), p(x1, y1), p(x0, y1)});
+      return addToModelSpace(q);
+    };
+    OdDbPolylinePtr contour = outline({p(5, 5), p(12.5, 5), p(12.5, 20), p(5, 20)});
+    addToModelSpace(contour);
+    OdDbObjectId lawnId;
+    {
+      kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+      lawn->setWidth(2.5 * s);
+      lawn->setLength(25 * s);
+      lawn->setExtraLength(0.05 * s);
+      lawn->setMinLength(0.0);
+      lawn->setOffset(OdGePoint2d(3 * s, 0));
+      lawn->setDistanceBetweenRoll(2 * s);
+      lawn->setTextSize(0.3 * s);
+      lawnId = addToModelSpace(lawn);
+      lawn->setSourceEntity(contour);
+    }
+    contour.release();
+    const OdGeExtents3d contourBox(OdGePoint3d(p(5, 5).x, p(5, 5).y, 0), OdGePoint3d(p(12.5, 20).x, p(12.5, 20).y, 0));
+    // Laid out asking around the lawn, then over the whole space: the same; where the sheet's texts are.
+    std::string last;
+    const auto same = [&](const char* step) {
+      SCOPED_TRACE(step);
+      std::string asked, whole;
+      OdGeExtents3d sheet;
+      for (const bool readWhole : {false, true})
+      {
+        kvnLawnPlacement::Space::readWholeSpace() = readWhole;
+        kvnDbLawnPtr lawn = lawnId.safeOpenObject(OdDb::kForWrite);
+        lawn->invalidateResults(false);
+        lawn->updateResults();
+        EXPECT_TRUE(lawn->hasResult());
+        (readWhole ? whole : asked) = figures(lawn);
+        for (const kvnDbLawn::Label& label : lawn->labels())
+          if (!contourBox.contains(label.position))
+            sheet.addPoint(label.position);
+      }
+      kvnLawnPlacement::Space::readWholeSpace() = false;
+      EXPECT_EQ(asked, whole);
+      const bool moved = asked != last;
+      last = asked;
+      return std::make_pair(moved, sheet);
+    };
+    const OdDbObjectId far = square(100, 100, 104, 104);
+    same("alone, an object far away");
+    square(16, 8, 26, 18);
+    EXPECT_TRUE(same("an object beside it, where the sheet was").first);
+    square(-20, -20, 50, 45);
+    same("on a lot");
+    const OdGeExtents3d sheet = same("nothing changed").second;
+    ASSERT_TRUE(sheet.isValidExtents());
+    // The far object moved onto the sheet's place and back by undo.
+    const OdGeVector3d onto =
+      OdGeVector3d(sheet.minPoint().x / s - c.at.x - 100, sheet.minPoint().y / s - c.at.y - 100, 0) * s;
+    const auto move = [&](const OdGeVector3d& by) {
+      m_pDb->startUndoRecord();
+      OdDbEntityPtr e = far.safeOpenObject(OdDb::kForWrite);
+      e->transformBy(OdGeMatrix3d::translation(by));
+    };
+    move(onto);
+    EXPECT_TRUE(same("the far object moved onto the sheet").first);
+    m_pDb->undo();
+    EXPECT_TRUE(same("the move undone").first);
+    move(onto);
+    m_pDb->undo();
+    m_pDb->redo();
+    EXPECT_TRUE(same("moved again, undone and redone").first);
+    move(-onto);
+    EXPECT_TRUE(same("moved back").first);
+    // References of a block holding a small square, one left of the sheet; the square grows under it.
+    OdDbObjectId squareInBlock;
+    {
+      OdDbBlockTablePtr blocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+      block->setName(OD_T("Bed"));
+      blocks->add(block);
+      OdDbPolylinePtr q = outline({{0, 0}, {s, 0}, {s, s}, {0, s}});
+      squareInBlock = block->appendOdDbEntity(q);
+      // One far away first: the block's extents are kept when the second is measured.
+      for (const OdGePoint3d& at : {OdGePoint3d((200 + c.at.x) * s, (200 + c.at.y) * s, 0),
+                                    OdGePoint3d(sheet.minPoint().x - 8 * s, 0.5 * (sheet.minPoint().y + sheet.maxPoint().y), 0)})
+      {
+        OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+        ref->setBlockTableRecord(block->objectId());
+        ref->setPosition(at);
+        addToModelSpace(ref);
+      }
+    }
+    EXPECT_FALSE(same("a block beside the sheet").first);
+    {
+      OdDbPolylinePtr q = squareInBlock.safeOpenObject(OdDb::kForWrite);
+      q->setPointAt(1, OdGePoint2d(12 * s, 0));
+      q->setPointAt(2, OdGePoint2d(12 * s, s));
+    }
+    EXPECT_TRUE(same("the block's square grown onto the sheet").first);
+    // Read from a file, the drawing's space is asked afresh.
+    const OdDbHandle handle = lawnId.getHandle();
+    m_pDb = savedAndReread();
+    ASSERT_FALSE(m_pDb.isNull());
+    m_console.open = {m_pDb.get()};
+    lawnId = m_pDb->getOdDbObjectId(handle);
+    EXPECT_FALSE(same("read from a file").first);
+  }
+}
+
+// The space's kept extents answer what meets a region but the skipped
+// entities, also those measured for an earlier question (a lawn laid out
+// while undo restores it is not told as changed before its layout asks).
+TEST_F(LawnLayoutTest, TheSpacesKeptExtentsLeaveOutTheSkippedOnes)
+{
+  const OdDbObjectId a = addToModelSpace(outline({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+  const OdDbObjectId b = addToModelSpace(outline({{2, 2}, {6, 2}, {6, 6}, {2, 6}}));
+  addToModelSpace(outline({{50, 50}, {54, 50}, {54, 54}, {50, 54}}));
+  const OdGeExtents3d region(OdGePoint3d(1, 1, 0), OdGePoint3d(3, 3, 0));
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+  const auto ids = [&](const std::vector<OdDbObjectId>& skipped) {
+    std::vector<kvnSpaceExtents::Found> found;
+    EXPECT_TRUE(kvnSpaceExtents::meeting(space.get(), region, skipped, found));
+    std::set<OdDbObjectId> seen;
+    for (const kvnSpaceExtents::Found& f : found)
+      seen.insert(f.id);
+    return seen;
+  };
+  EXPECT_EQ(ids({}), (std::set<OdDbObjectId>{a, b}));
+  EXPECT_EQ(ids({a}), (std::set<OdDbObjectId>{b}));
+  EXPECT_EQ(ids({}), (std::set<OdDbObjectId>{a, b}));
 }

@@ -8,6 +8,7 @@
 #include "OdDbGeometricEntities.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbIdArrayIterator.h"
+#include "OdDbOpenRecording.h"
 #include "OdDbText.h"
 #include "OdDbXRefMan.h"
 #include "OdGeMatrix3d.h"
@@ -96,14 +97,16 @@ bool keepsBoxes(const OdGeMatrix3d& xform)
 
 // The box of a block's entities in its own coordinates, inside its expansion.
 // A drawing's block is measured once until an object changes: blocks that
-// insert others many times over cost one measure each.
+// insert others many times over cost one measure each. An open recording
+// hears of the block's entities: they are measured again.
 OdResult blockExtents(const OdDbBlockTableRecord* pRecord, OdGeExtents3d& extents)
 {
   OdDbDatabaseImpl* pImpl = OdDbDatabaseImpl::of(pRecord->database());
   const OdDbStub* pKey = pRecord->objectId().stub();
   OdDbDatabaseImpl::BlockExtents kept;
   OdUInt64 edits = 0;
-  if (pImpl && pKey && pImpl->keptBlockExtents(pKey, kept, edits))
+  const bool keeps = pImpl && pKey && !OdDbOpenRecording::isActive();
+  if (keeps && pImpl->keptBlockExtents(pKey, kept, edits))
   {
     if (kept.valid)
       extents.addExt(kept.box);
@@ -125,7 +128,7 @@ OdResult blockExtents(const OdDbBlockTableRecord* pRecord, OdGeExtents3d& extent
     }
   }
   // The other drawing's changes are not counted here.
-  if (pImpl && pKey && pBlock.get() == pRecord)
+  if (keeps && pBlock.get() == pRecord)
     pImpl->keepBlockExtents(pKey, edits, measured);
   if (measured.valid)
     extents.addExt(measured.box);
