@@ -4,6 +4,7 @@
 #include "kvnBorderTrackedPass.h"
 
 #include "kvnDbBorder.h"
+#include "kvnTerrainMemo.h"
 #include "kvnBorderUpdateList.h"
 
 #include "CMeshBuilderCollector.h"
@@ -18,6 +19,7 @@
 #include "kvnTextureSpace.h"
 #include "kvnOCTools.h"
 #include "kvnSiteKinds.h"
+#include "TDigest.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -179,6 +181,117 @@ void forEachVisibleTracked(const kvnDbTerrainSession* session, F&& f)
   }
 }
 
+// What one tracked object gives the build, mixed into the inputs' digest:
+// the edges, holes and walls it adds to the collector (between construction
+// and destruction) and what its cut gives meshes of its own.
+class InputsOf
+{
+public:
+  InputsOf(kvnTerrainInputs* inputs, CMeshBuilderCollector& collector, OdDbObject* object)
+    : m_inputs(inputs), m_collector(collector), m_object(object)
+  {
+    if (!inputs)
+      return;
+    m_edges = collector.edges().count();
+    m_hole = collector.holes().last();
+    m_wall = collector.walls().last();
+  }
+  ~InputsOf()
+  {
+    if (!m_inputs)
+      return;
+    TDigest& digest = m_inputs->digest;
+    digest.integer(m_object->objectId().getHandle());
+    const TConstraintEdgeManager& edges = m_collector.edges();
+    for (T_SINT32 i = m_edges; i < edges.count(); ++i) {
+      const TConstraintEdge& e = edges.at(i);
+      point(digest, e.a, 0.0);
+      point(digest, e.b, 0.0);
+      digest.integer(std::uint64_t(e.exempt) << 8 | e.carried);
+    }
+    digest.integer(0);
+    polylines(digest, m_collector.holes(), m_hole);
+    polylines(digest, m_collector.walls(), m_wall);
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(m_object, &kvnSiteKind::cut))
+      cutOf(*kind, digest);
+  }
+  InputsOf(const InputsOf&) = delete;
+  InputsOf& operator=(const InputsOf&) = delete;
+
+private:
+  // What the cut gives meshes of its own (an outline's points, a zone's
+  // triangles) and, for a patch, its outline's curve and material.
+  void cutOf(const kvnSiteKind& kind, TDigest& digest) const
+  {
+    TMeshBuilder terrain, base;
+    std::vector<OdDbObjectId> patches;
+    kvnTerrainPass pass{terrain, base, patches};
+    kind.cut(m_object, pass);
+    for (const TMeshBuilder* mesh : {&terrain, &base}) {
+      for (T_SINT32 i = 1; i <= mesh->vertexCount(); ++i) {
+        const TMeshVertex& v = mesh->vertex(i);
+        point(digest, OdGePoint3d(v.x, v.y, v.z), 0.0);
+      }
+      for (T_SINT32 k = 1; k <= mesh->triangleCount(); ++k) {
+        const TMeshTriangle& t = mesh->triangle(k);
+        digest.integer(std::uint64_t(std::uint32_t(t.a)) << 32 | std::uint32_t(t.b));
+        digest.integer(std::uint64_t(std::uint32_t(t.c)) << 8 | t.visible);
+      }
+      digest.integer(3);
+    }
+    digest.integer(patches.size());
+    const OdDbSpline* spline = OdDbSpline::cast(m_object).get();
+    if (patches.empty() || !spline || !kind.patchMaterial)
+      return;
+    int degree = 0;
+    bool rational = false, closed = false, periodic = false;
+    OdGePoint3dArray points;
+    OdGeDoubleArray knots, weights;
+    double pointTolerance = 0.0, knotTolerance = 0.0;
+    if (spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTolerance,
+                             knotTolerance) != eOk) {
+      // Unreadable: never the same as before.
+      m_inputs->nested = true;
+      return;
+    }
+    digest.integer(std::uint64_t(degree) << 3 | std::uint64_t(rational) << 2 | std::uint64_t(closed) << 1 | periodic);
+    for (const OdGePoint3d& p : points)
+      point(digest, p, 0.0);
+    for (double k : knots)
+      digest.number(k);
+    for (double w : weights)
+      digest.number(w);
+    const OdString material = kind.patchMaterial(m_object);
+    digest.bytes(material.c_str(), sizeof(*material.c_str()) * size_t(material.getLength()));
+  }
+
+  static void point(TDigest& digest, const OdGePoint3d& p, double z2)
+  {
+    digest.number(p.x);
+    digest.number(p.y);
+    digest.number(p.z);
+    digest.number(z2);
+  }
+  // The polylines added after the one that was last (all when there was none).
+  static void polylines(TDigest& digest, const TPolylineManager& list, TPolyline* last)
+  {
+    for (TPolyline* p = last ? list.next(last) : list.first(); p; p = list.next(p)) {
+      digest.integer(std::uint64_t(p->isClosed()) << 1 | p->wallFlag());
+      for (TVertex* v = p->firstVertex(); v; v = p->nextVertex(v))
+        point(digest, v->getPoint(), v->z2());
+      digest.integer(1);
+    }
+    digest.integer(2);
+  }
+
+  kvnTerrainInputs* m_inputs;
+  CMeshBuilderCollector& m_collector;
+  OdDbObject* m_object;
+  T_SINT32 m_edges = 0;
+  TPolyline* m_hole = nullptr;
+  TPolyline* m_wall = nullptr;
+};
+
 } // namespace
 
 std::vector<std::pair<OdDbObjectId, OdGeMatrix3d>> kvnDbTerrainSession::collectSubBorders(const OdDbObjectId& blockId,
@@ -201,20 +314,22 @@ kvnBorderTrackedPass::kvnBorderTrackedPass(const kvnDbBorder& border)
 {
 }
 
-void kvnBorderTrackedPass::addConstraints(CMeshBuilderCollector& collector) const
+void kvnBorderTrackedPass::addConstraints(CMeshBuilderCollector& collector, kvnTerrainInputs* inputs) const
 {
   std::set<OdDbObjectId> visited;
-  addConstraintsOf(m_border, collector, OdGeMatrix3d::kIdentity, visited, 0);
+  addConstraintsOf(m_border, collector, OdGeMatrix3d::kIdentity, visited, 0, inputs);
 }
 
 void kvnBorderTrackedPass::addConstraintsOf(const kvnDbBorder& owner, CMeshBuilderCollector& collector,
-                                            const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth)
+                                            const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth,
+                                            kvnTerrainInputs* inputs)
 {
   const kvnDbTerrainSession* session = owner.getDbTerrainReactor();
   if (!session || depth > kMaxBlockDepth)
     return;
   OdDbDatabase* pDb = owner.database();
   forEachVisibleTracked(session, [&](OdDbObject* object) {
+    const InputsOf recorded(inputs, collector, object);
     if (kvnDbConstrainCurve* curve = kvnDbConstrainCurve::cast(object).get()) {
       collector.addConstrainCurveFromCurve(kvnOCTools::ocConvertCurve(curve, false), constrainCurveParameters(curve),
                                            curve->getHoleFlag(), transform, pDb);
@@ -241,25 +356,40 @@ void kvnBorderTrackedPass::addConstraintsOf(const kvnDbBorder& owner, CMeshBuild
       kvnDbBorderPtr border = kvnDbBorder::cast(sub.first.openObject(OdDb::kForRead).get());
       if (border.isNull() || border.get() == &owner || border->isDbTerrainReactorNull())
         continue;
+      if (inputs)
+        inputs->nested = true;
       for (const OdGeMatrix3d& placement : placements)
-        addConstraintsOf(*border, collector, placement * sub.second, visited, depth + 1);
+        addConstraintsOf(*border, collector, placement * sub.second, visited, depth + 1, nullptr);
     }
   });
 }
 
-void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base)
+void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base,
+                                     const std::function<bool(const OdDbObjectId&)>& here)
 {
   kvnDbTerrainSession* session = m_border.getDbTerrainReactor();
   if (!session)
     return;
+  m_patches.clear();
+  m_standing.clear();
+  m_shapedOnBase.clear();
   // Read only: nothing in this pass writes to the objects yet.
   kvnTerrainPass pass{terrain, base, m_patches};
+  // A patch elsewhere is still laid on the terrain: its cut keeps it on meshes of its own.
+  TMeshBuilder elsewhereTerrain, elsewhereBase;
+  kvnTerrainPass elsewhere{elsewhereTerrain, elsewhereBase, m_patches};
   forEachVisibleTracked(session, [&](OdDbObject* object) {
     if (kvnSiteKinds::find(object, &kvnSiteKind::shapedOnBase))
       m_shapedOnBase.push_back(object->objectId());
-    if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut))
-      kind->cut(object, pass);
-    else if (dynamic_cast<kvnIElevation*>(object))
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut)) {
+      if (!here || here(object->objectId()))
+        kind->cut(object, pass);
+      else if (kind->patchMaterial) {
+        kind->cut(object, elsewhere);
+        elsewhereTerrain.reset();
+        elsewhereBase.reset();
+      }
+    } else if (dynamic_cast<kvnIElevation*>(object))
       m_standing.push_back(object->objectId());
   });
 }

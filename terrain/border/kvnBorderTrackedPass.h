@@ -8,6 +8,7 @@
 #include "OdDbObjectId.h"
 #include "OdGeMatrix3d.h"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -17,17 +18,23 @@ class TMeshBuilder;
 class TMeshChange;
 class kvnDbBorder;
 class OdDbDatabase;
+struct kvnTerrainInputs;
 
 class kvnBorderTrackedPass
 {
 public:
   explicit kvnBorderTrackedPass(const kvnDbBorder& border);
 
-  // The constraints of the tracked objects and of the sub-borders in tracked block references.
-  void addConstraints(CMeshBuilderCollector& collector) const;
-  // The cuts of the tracked objects into the triangulated terrain; the area
-  // fills that lay their material on it and the objects standing on it are kept.
-  void applyCuts(TMeshBuilder& terrain, TMeshBuilder& base);
+  // The constraints of the tracked objects and of the sub-borders in tracked
+  // block references; inputs, when given, receives what each object gave.
+  void addConstraints(CMeshBuilderCollector& collector, kvnTerrainInputs* inputs = nullptr) const;
+  // The cuts of the tracked objects into the triangulated terrain (with here,
+  // only of those it answers true for); the area fills that lay their
+  // material on it and the objects standing on it are kept.
+  void applyCuts(TMeshBuilder& terrain, TMeshBuilder& base,
+                 const std::function<bool(const OdDbObjectId&)>& here = {});
+  // Whether the last pass kept fills to lay on the terrain.
+  bool laysPatches() const { return !m_patches.empty(); }
   // One mesh per kept fill (tag 2, material reference 1) from the marker on; the next free marker.
   OdInt64 addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const;
   // Each kept standing object the terrain's change meets reads its height again.
@@ -39,7 +46,8 @@ public:
 
 private:
   static void addConstraintsOf(const kvnDbBorder& border, CMeshBuilderCollector& collector,
-                               const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
+                               const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth,
+                               kvnTerrainInputs* inputs);
 
   const kvnDbBorder& m_border;
   std::vector<OdDbObjectId> m_patches;

@@ -546,6 +546,22 @@ bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId&
 
 // ---- Build
 
+namespace {
+
+// What the outline gives every build: its points, the kind of build and the drawing's unit.
+void outlineDigest(TDigest& digest, const TPolyline* outline, bool otherBuild, double metre)
+{
+  digest.integer(otherBuild ? 1 : 0);
+  digest.number(metre);
+  for (const TVertex* v = outline ? outline->firstVertex() : nullptr; v; v = outline->nextVertex(v)) {
+    digest.number(v->x());
+    digest.number(v->y());
+    digest.number(v->z());
+  }
+}
+
+} // namespace
+
 void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool whereChanged)
 {
   assertWriteEnabled();
@@ -578,6 +594,43 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
 }
 
+void kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked,
+                              const kvnTerrainInputs& inputs, bool refine, TMeshBuilder& terrain, TMeshBuilder& base)
+{
+  OdDbDatabase* pDb = database();
+  if (!refine && m_memo.take(inputs, m_terrainBuilder, m_baseSurfaceBuilder, terrain, base, collector.edges())) {
+    // The same cuts: only what the pass keeps of the objects is read again.
+    TMeshBuilder noTerrain, noBase;
+    tracked.applyCuts(noTerrain, noBase, [](const OdDbObjectId&) { return false; });
+    m_triangulated = 0;
+    return;
+  }
+  collector.buildMesh(&base, m_params.createdBySurroundFile);
+  // The kernel leaves the one triangle of a three-vertex outline to its callers.
+  if (terrain.triangleCount() == 0 && collector.outline() && collector.outline()->vertexCount() == 3) {
+    for (TMeshBuilder* mesh : {&terrain, &base}) {
+      TMeshTriangle triangle;
+      T_SINT32* corners[3] = {&triangle.a, &triangle.b, &triangle.c};
+      int k = 0;
+      for (TVertex* v = collector.outline()->firstVertex(); v && k < 3; v = collector.outline()->nextVertex(v), ++k) {
+        *corners[k] = mesh->findVertex(v->x(), v->y());
+        if (*corners[k] == 0)
+          *corners[k] = mesh->addVertex(v->x(), v->y(), v->z());
+      }
+      mesh->appendTriangle(triangle);
+    }
+  }
+  collector.resolveEdgeVertices();
+  if (refine) {
+    // The grid spans the trimmed terrain, not the enclosing vertices of the triangulation.
+    terrain.compact();
+    collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_params.createdBySurroundFile);
+    collector.resolveEdgeVertices();
+  }
+  tracked.applyCuts(terrain, base);
+  m_triangulated = terrain.triangleCount();
+}
+
 bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool whereChanged, TMeshChange& change,
                               TMeshChange& baseChange)
 {
@@ -592,32 +645,15 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       // A terrain read from an exchange file brings its own vertices along the outline.
       if (!collector.setBorder(this, !m_params.createdBySurroundFile))
         throw OdError(eInvalidInput, OD_T("the border's outline cannot be converted"));
-      tracked.addConstraints(collector);
+      kvnTerrainInputs inputs;
+      outlineDigest(inputs.digest, collector.outline(), refine || m_params.createdBySurroundFile,
+                    kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0));
+      tracked.addConstraints(collector, &inputs);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
-      collector.buildMesh(&base, m_params.createdBySurroundFile);
-      // The kernel leaves the one triangle of a three-vertex outline to its callers.
-      if (terrain.triangleCount() == 0 && collector.outline() && collector.outline()->vertexCount() == 3) {
-        for (TMeshBuilder* mesh : {&terrain, &base}) {
-          TMeshTriangle triangle;
-          T_SINT32* corners[3] = {&triangle.a, &triangle.b, &triangle.c};
-          int k = 0;
-          for (TVertex* v = collector.outline()->firstVertex(); v && k < 3; v = collector.outline()->nextVertex(v), ++k) {
-            *corners[k] = mesh->findVertex(v->x(), v->y());
-            if (*corners[k] == 0)
-              *corners[k] = mesh->addVertex(v->x(), v->y(), v->z());
-          }
-          mesh->appendTriangle(triangle);
-        }
-      }
-      collector.resolveEdgeVertices();
-      if (refine) {
-        // The grid spans the trimmed terrain, not the enclosing vertices of the triangulation.
-        terrain.compact();
-        collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_params.createdBySurroundFile);
-        collector.resolveEdgeVertices();
-      }
-      tracked.applyCuts(terrain, base);
+      triangulate(collector, tracked, inputs, refine, terrain, base);
+      m_memo.forget();
+      m_memo.made(inputs, tracked.laysPatches(), collector.edges());
       CEntityMeshManager meshes(pDb);
       const OdInt64 first = tracked.addFillPatches(terrain, meshes, 1);
       terrain.removeDegenerateTriangles();
@@ -660,6 +696,7 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       m_terrainBuilder.append(&terrain, true);
       m_baseSurfaceBuilder.reset();
       m_baseSurfaceBuilder.append(&base, true);
+      m_memo.left(m_terrainBuilder, m_baseSurfaceBuilder);
       m_bom.clearRows();
       m_bom.assignId(pDb);
       m_bom.addRow(OdString::fromQString(QObject::tr("Area")), kBomArea, m_terrainBuilder.surfaceArea());

@@ -21,6 +21,7 @@
 #include "kvnRoadJoinPointData.h"
 #include "kvnBorderSurround.h"
 #include "kvnBorderUpdateList.h"
+#include "kvnTerrainMemo.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
@@ -39,6 +40,7 @@
 #include <vector>
 
 class OdGeMatrix3d;
+class CMeshBuilderCollector;
 class kvnBorderTrackedPass;
 
 // The border's own values, filed by the rows of its parameter table
@@ -199,6 +201,9 @@ public:
   const TMeshBuilder& terrainBuilder() const { return m_terrainBuilder; }
   TMeshBuilder& terrainBuilder() { return m_terrainBuilder; }
   const TMeshBuilder& baseSurfaceBuilder() const { return m_baseSurfaceBuilder; }
+  // The triangles the last build of this session triangulated: all the
+  // terrain's, or none when everything it is made of was as before.
+  T_SINT32 lastBuildTriangulated() const { return m_triangulated; }
   TMeshBuilder& baseSurfaceBuilder() { return m_baseSurfaceBuilder; }
 
   // The assets spawner over the border (kvnSpawnerLink): the link names a
@@ -238,6 +243,10 @@ private:
   // changes of both and of the base alone where whereChanged, else everywhere.
   bool buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool whereChanged, TMeshChange& change,
                    TMeshChange& baseChange);
+  // The meshes of the gathered inputs up to the patches: those the last
+  // build made when they are the same, triangulated and cut otherwise.
+  void triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked, const kvnTerrainInputs& inputs,
+                   bool refine, TMeshBuilder& terrain, TMeshBuilder& base);
   void readSurroundFields(OdDbDwgFiler* pFiler, OdInt32 version);
   // The rows from the line source on; a record of the frozen layout ends after the surround.
   void writeParams(OdDbDwgFiler* pFiler) const;
@@ -252,6 +261,9 @@ private:
   TMeshBuilder m_terrainBuilder;
   TMeshBuilder m_baseSurfaceBuilder;
   kvnBorderUpdateList m_updateList;
+  // What gave the meshes above when this session built them.
+  kvnTerrainMemo m_memo;
+  T_SINT32 m_triangulated = 0;
   kvnDbTerrainSessionPtr m_terrainSession;
   OdDbObjectId m_assetsSpawnerId;
   OdGePoint3d m_surroundOrigin;

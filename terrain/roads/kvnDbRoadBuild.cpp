@@ -3,6 +3,8 @@
 // lofts' faces into the texture manager and the mesh cache, and the plan
 // outline through the outermost section points.
 #include "kvnDbRoad.h"
+
+#include "TDigest.h"
 #include "kvnSiteBuildHold.h"
 #include "kvnBorderReactorPause.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -167,13 +169,8 @@ std::uint64_t walkRoadStations(const opencascade::handle<Geom_BSplineCurve>& axi
   const std::function<void(double at, const OdGePoint3d& left, const OdGePoint3d& right, const OdGePoint2d& lo,
     const OdGePoint2d& ro)>& accepted)
 {
-  std::uint64_t digest = 14695981039346656037ull;
-  auto mix = [&digest](double value) {
-    unsigned char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    for (unsigned char b : bytes)
-      digest = (digest ^ b) * 1099511628211ull;
-  };
+  TDigest digest;
+  auto mix = [&digest](double value) { digest.number(value); };
   GeomAdaptor_Curve plan(axis);
   const double first = axis->FirstParameter(), last = axis->LastParameter();
   const double length = GCPnts_AbscissaPoint::Length(plan, first, last);
@@ -231,7 +228,7 @@ std::uint64_t walkRoadStations(const opencascade::handle<Geom_BSplineCurve>& axi
     }
     accepted(at, left, right, lo, ro);
   }
-  return digest;
+  return digest.value();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "kvnLogElapsed.h"
 #include "kvnBorderUpdateList.h"
 #include "TMeshBuilder.h"
+#include "kvnTerrainMemo.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbTaggedFiler.h"
@@ -392,3 +393,40 @@ TEST_F(SiteRebuildCountTest, AHedgeOrCurbTypedOnARoadIsBuilt)
     }
 }
 
+
+// "buildterrain" typed when nothing the terrain is made of changed (the
+// outline, the curves, a road's cut, a zone's triangles): nothing is
+// triangulated and the terrain is the one built before. A curve typed then
+// is triangulated with the rest; after "u" the border holds another terrain
+// than the last build left, so the next build triangulates again, giving the
+// terrain before the curve, and the one after it takes that.
+TEST_F(SiteRebuildCountTest, ABuildOfWhatTheTerrainWasMadeOfTriangulatesNothing)
+{
+  for (const auto& units : kUnits)
+  {
+    SCOPED_TRACE(units.second);
+    OdDbDatabasePtr pDb = newSite(units.first, units.second);
+    ASSERT_TRUE(m_console->runScript(scaled({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""}, units.second)));
+    ASSERT_TRUE(m_console->runScript(scaled({"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}, units.second)));
+    ASSERT_TRUE(m_console->runScript(scaled({"contourline", "@30,40", "@60,42", "@90,40", ""}, units.second)));
+    const auto border = [&] { return kvnDbBorderPtr(kvnDbBorder::getMainBorderId(pDb).safeOpenObject()); };
+    const auto terrain = [&] { return kvnMeshDigest(border()->terrainBuilder()); };
+    const auto build = [&] { EXPECT_TRUE(m_console->runScript({QStringLiteral("buildterrain")})); };
+    build();
+    const std::uint64_t before = terrain();
+    ASSERT_GT(border()->terrainBuilder().triangleCount(), 50);
+    build();
+    EXPECT_EQ(border()->lastBuildTriangulated(), 0);
+    EXPECT_EQ(terrain(), before);
+    ASSERT_TRUE(m_console->runScript(scaled({"constraincurve", "@40,60,3", "@60,62,4", "@80,60", ""}, units.second)));
+    EXPECT_NE(terrain(), before);
+    EXPECT_EQ(border()->lastBuildTriangulated(), border()->terrainBuilder().triangleCount());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("u")}));
+    build();
+    EXPECT_GT(border()->lastBuildTriangulated(), 0);
+    EXPECT_EQ(terrain(), before);
+    build();
+    EXPECT_EQ(border()->lastBuildTriangulated(), 0);
+    EXPECT_EQ(terrain(), before);
+  }
+}

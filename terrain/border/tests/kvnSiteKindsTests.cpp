@@ -87,7 +87,8 @@ protected:
   {
     kvnDbBorder::cast(m_borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
     EXPECT_EQ(m_counting.profiles, calls);
-    EXPECT_EQ(m_counting.cuts, calls);
+    // The cut is also asked what it gives meshes of its own, for the build's inputs.
+    EXPECT_EQ(m_counting.cuts, 2 * calls);
   }
 
   OdDbDatabasePtr m_db;
