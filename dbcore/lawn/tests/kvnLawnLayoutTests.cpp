@@ -38,6 +38,19 @@ protected:
     return p;
   }
   static OdDbPolylinePtr rectangle(double w, double h) { return outline({{0, 0}, {w, 0}, {w, h}, {0, h}}); }
+  // A lawn of 2.5 by 25 rolls, 2 apart, offset 3 along x, in units of s to the metre.
+  static kvnDbLawnPtr rollsLawn(double s)
+  {
+    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
+    lawn->setWidth(2.5 * s);
+    lawn->setLength(25 * s);
+    lawn->setExtraLength(0.05 * s);
+    lawn->setMinLength(0.0);
+    lawn->setOffset(OdGePoint2d(3 * s, 0));
+    lawn->setDistanceBetweenRoll(2 * s);
+    lawn->setTextSize(0.3 * s);
+    return lawn;
+  }
   static OdDbPolylinePtr disc(double r, unsigned n)
   {
     OdDbPolylinePtr p = OdDbPolyline::createObject();
@@ -636,14 +649,7 @@ TEST_F(LawnLayoutTest, TheRollSheetAndTablesGoBesideTheLawnOffWhatIsAroundIt)
     }
     OdDbPolylinePtr contour = outline({{5 * s, 5 * s}, {12.5 * s, 5 * s}, {12.5 * s, 20 * s}, {5 * s, 20 * s}});
     addToModelSpace(contour);
-    kvnDbLawnPtr lawn = kvnDbLawn::createObject();
-    lawn->setWidth(2.5 * s);
-    lawn->setLength(25 * s);
-    lawn->setExtraLength(0.05 * s);
-    lawn->setMinLength(0.0);
-    lawn->setOffset(OdGePoint2d(3 * s, 0));
-    lawn->setDistanceBetweenRoll(2 * s);
-    lawn->setTextSize(0.3 * s);
+    kvnDbLawnPtr lawn = rollsLawn(s);
     addToModelSpace(lawn);
     lawn->setSourceEntity(contour);
     lawn->updateResults();
@@ -747,14 +753,7 @@ TEST_F(LawnLayoutTest, AskedAroundTheLawnItsLayoutIsTheLayoutOverTheWholeSpace)
     addToModelSpace(contour);
     OdDbObjectId lawnId;
     {
-      kvnDbLawnPtr lawn = kvnDbLawn::createObject();
-      lawn->setWidth(2.5 * s);
-      lawn->setLength(25 * s);
-      lawn->setExtraLength(0.05 * s);
-      lawn->setMinLength(0.0);
-      lawn->setOffset(OdGePoint2d(3 * s, 0));
-      lawn->setDistanceBetweenRoll(2 * s);
-      lawn->setTextSize(0.3 * s);
+      kvnDbLawnPtr lawn = rollsLawn(s);
       lawnId = addToModelSpace(lawn);
       lawn->setSourceEntity(contour);
     }
