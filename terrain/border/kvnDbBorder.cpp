@@ -598,7 +598,9 @@ void kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTracked
                               const kvnTerrainInputs& inputs, bool refine, TMeshBuilder& terrain, TMeshBuilder& base)
 {
   OdDbDatabase* pDb = database();
-  if (!refine && m_memo.take(inputs, m_terrainBuilder, m_baseSurfaceBuilder, terrain, base, collector.edges())) {
+  // A refined terrain and one read from an exchange file are made whole.
+  if (!refine && !m_params.createdBySurroundFile &&
+      m_memo.take(inputs, m_terrainBuilder, m_baseSurfaceBuilder, terrain, base, collector.edges())) {
     // The same cuts: only what the pass keeps of the objects is read again.
     TMeshBuilder noTerrain, noBase;
     tracked.applyCuts(noTerrain, noBase, [](const OdDbObjectId&) { return false; });

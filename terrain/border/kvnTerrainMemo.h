@@ -6,7 +6,8 @@
 // triangulation and the cuts) are all as they were takes the meshes that
 // build made instead of triangulating again. The meshes the border holds
 // must be the ones that build left (after an undo or a read they are not,
-// and the build is made whole).
+// and the build is made whole). A refined terrain and one read from an
+// exchange file are always made whole.
 #include "TDigest.h"
 #include "TMeshBuilder.h"
 
