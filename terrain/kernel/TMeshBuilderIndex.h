@@ -481,22 +481,8 @@ public:
   void inBox(const TBox2d& box, std::vector<T_SINT32>& out) const
   {
     out.clear();
-    const double lx = box.minX - m_x0, hx = box.maxX - m_x0, ly = box.minY - m_y0, hy = box.maxY - m_y0;
-    const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
-    auto visit = [&](const Entry& e) {
-      if (e.tri >= 1 && e.tri <= m_owner->m_triangleCount && e.maxX >= lx - mx && e.minX <= hx + mx &&
-          e.maxY >= ly - my && e.minY <= hy + my)
-        out.push_back(e.tri);
-    };
-    const int c0 = cx(box.minX), c1 = cx(box.maxX), r0 = cy(box.minY), r1 = cy(box.maxY);
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) {
-        const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
-        for (size_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
-          visit(m_entries[k]);
-        for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
-          visit(m_extra[static_cast<size_t>(e)]);
-      }
+    meeting(cx(box.minX), cx(box.maxX), cy(box.minY), cy(box.maxY), box.minX - m_x0, box.maxX - m_x0,
+            box.minY - m_y0, box.maxY - m_y0, [&](T_SINT32 tri) { out.push_back(tri); });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
@@ -518,30 +504,37 @@ public:
       const double ex = ax + (bx - ax) * t1, ey = ay + (by - ay) * t1;
       const double lx = std::min(sx, ex) - width - m_x0, hx = std::max(sx, ex) + width - m_x0;
       const double ly = std::min(sy, ey) - width - m_y0, hy = std::max(sy, ey) + width - m_y0;
-      const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
-      auto visit = [&](const Entry& e) {
-        if (e.tri < 1 || e.tri > m_owner->m_triangleCount)
+      meeting(cx(lx + m_x0), cx(hx + m_x0), cy(ly + m_y0), cy(hy + m_y0), lx, hx, ly, hy, [&](T_SINT32 tri) {
+        if (stamp.size() <= static_cast<size_t>(tri))
+          stamp.resize(static_cast<size_t>(tri) * 2 + 16, 0);
+        if (stamp[static_cast<size_t>(tri)] == epoch)
           return;
-        if (e.maxX < lx - mx || e.minX > hx + mx || e.maxY < ly - my || e.minY > hy + my)
-          return;
-        if (stamp.size() <= static_cast<size_t>(e.tri))
-          stamp.resize(static_cast<size_t>(e.tri) * 2 + 16, 0);
-        if (stamp[static_cast<size_t>(e.tri)] == epoch)
-          return;
-        stamp[static_cast<size_t>(e.tri)] = epoch;
-        out.push_back(e.tri);
-      };
-      const int c0 = cx(lx + m_x0), c1 = cx(hx + m_x0);
-      const int r0 = cy(ly + m_y0), r1 = cy(hy + m_y0);
-      for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-          const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
-          for (size_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
-            visit(m_entries[k]);
-          for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
-            visit(m_extra[static_cast<size_t>(e)]);
-        }
+        stamp[static_cast<size_t>(tri)] = epoch;
+        out.push_back(tri);
+      });
     }
+  }
+
+  // Each triangle of the cells c0..c1 x r0..r1 whose box meets lx..hx x ly..hy
+  // (from the grid's origin) widened by the rounding of those coordinates,
+  // once per cell it is listed in.
+  template <class F>
+  void meeting(int c0, int c1, int r0, int r1, double lx, double hx, double ly, double hy, F&& visit) const
+  {
+    const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
+    auto test = [&](const Entry& e) {
+      if (e.tri >= 1 && e.tri <= m_owner->m_triangleCount && e.maxX >= lx - mx && e.minX <= hx + mx &&
+          e.maxY >= ly - my && e.minY <= hy + my)
+        visit(e.tri);
+    };
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
+        for (size_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
+          test(m_entries[k]);
+        for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+          test(m_extra[static_cast<size_t>(e)]);
+      }
   }
 
 private:
