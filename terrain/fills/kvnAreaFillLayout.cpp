@@ -239,8 +239,8 @@ bool layoutAreaFill(const AreaFillPolygon& polygon, const AreaFillParameters& p,
   const double step = p.ElementsDistanceAdapted;
   // Room for the copies of a usual fill at once; a larger one grows as it goes.
   out.reserve(out.size() + std::size_t(std::min(size.total(), 16384.0)));
-  // The last turn of each item with its rotation: in a row the items keep their turn.
-  std::vector<std::pair<double, OdGeMatrix3d>> turned(items.size(), {std::nan(""), OdGeMatrix3d()});
+  // Each item's last turn: in a row the items keep theirs.
+  std::vector<FillTurn> turned(items.size());
   for (int i = 0; i < size.rows; ++i)
   {
     const OdGePoint3d b(s.x + r * std::cos(a + kPi), s.y + r * std::sin(a + kPi), 0.0);
@@ -264,25 +264,13 @@ bool layoutAreaFill(const AreaFillPolygon& polygon, const AreaFillParameters& p,
       if (inside)
       {
         const FillItem& item = items[g];
-        double turn = base;
-        switch (item.orientation)
-        {
-        case kOrientRear: turn += kPi; break;
-        case kOrientRight: turn += kPi / 2; break;
-        case kOrientLeft: turn -= kPi / 2; break;
-        case kOrientRandom: turn = double(QRandomGenerator64::global()->bounded(360)) * kPi / 180.0; break;
-        default: break;
-        }
-        turn += item.angle;
+        const double turn = orientedTurn(base, item.orientation) + item.angle;
         if (!records[g].isNull())
         {
           FillPlacement placement;
           placement.itemIndex = OdInt32(g);
           placement.blockRecordId = records[g];
-          std::pair<double, OdGeMatrix3d>& rotation = turned[g];
-          if (!(rotation.first == turn))
-            rotation = {turn, OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin)};
-          placement.transform = OdGeMatrix3d::translation(OdGeVector3d(q.x, q.y, z)) * rotation.second;
+          placement.transform = OdGeMatrix3d::translation(OdGeVector3d(q.x, q.y, z)) * turned[g].rotation(turn);
           out.push_back(placement);
         }
       }

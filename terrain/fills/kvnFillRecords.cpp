@@ -10,6 +10,8 @@
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"
 #include "kvnDbXBlock.h"
+
+#include <QRandomGenerator>
 #include "CObjectsLegendManager.h"
 #include "kvnDbXSpline.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -82,6 +84,19 @@ static_assert(sizeof(kOrientationTexts) / sizeof(*kOrientationTexts) == kOrientR
 static_assert(sizeof(kDistanceModeTexts) / sizeof(*kDistanceModeTexts) == kDistanceDensity + 1 &&
                 kDistanceCenters == 0,
               "one text per distance mode, centres first");
+
+double orientedTurn(double base, OdInt32 orientation)
+{
+  const double pi = 3.141592653589793;
+  switch (orientation)
+  {
+  case kOrientRear: return base + pi;
+  case kOrientRight: return base + pi / 2;
+  case kOrientLeft: return base - pi / 2;
+  case kOrientRandom: return double(QRandomGenerator64::global()->bounded(360)) * (pi / 180.0);
+  default: return base;
+  }
+}
 
 QString orientationText(int orientation) { return choiceText(kOrientationTexts, orientation); }
 

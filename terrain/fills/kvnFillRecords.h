@@ -17,6 +17,8 @@
 #include "OdGeDoubleArray.h"
 #include "OdGePoint3dArray.h"
 #include "OdGeMatrix3d.h"
+#include "OdGePoint3d.h"
+#include "OdGeVector3d.h"
 #include "OdResult.h"
 #include "OdString.h"
 
@@ -25,6 +27,7 @@
 #include <QVariant>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 class CObjectsLegendManager;
@@ -113,6 +116,29 @@ typedef std::vector<FillItem> FillItemList;
 typedef std::vector<FillPlacement> FillPlacementList;
 // Copies per block name in the last build, in ascending order of the name.
 typedef QMap<QString, int> FillPlacedCounts;
+
+// A copy's turn about z from the base direction as its item's orientation
+// says (random: a whole degree drawn anew each time).
+double orientedTurn(double base, OdInt32 orientation);
+
+// The rotation of the last turn asked, made again only when the turn changes
+// (in a row or along a straight piece the copies keep their turn).
+class FillTurn
+{
+public:
+  const OdGeMatrix3d& rotation(double turn)
+  {
+    if (!(m_turn == turn)) {
+      m_turn = turn;
+      m_rotation = OdGeMatrix3d::rotation(turn, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
+    }
+    return m_rotation;
+  }
+
+private:
+  double m_turn = std::nan("");
+  OdGeMatrix3d m_rotation;
+};
 
 // The defaults of a new item in the drawing's unit: 10 m, 0.2 per square metre.
 void resetFillItem(FillItem& item, OdDbDatabase* pDb);

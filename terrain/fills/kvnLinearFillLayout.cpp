@@ -19,8 +19,6 @@
 #include <math.hxx>
 #include <math_Vector.hxx>
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -29,8 +27,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kThreeDegrees = 0.05235987755982988;
 constexpr double kSideThreshold = 0.01;
 constexpr double kDensityThreshold = 1e-7;
@@ -557,9 +553,7 @@ LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& cu
   OdInt32 counter = 0;
   const long long count = (long long)repetitions;
   out.reserve(out.size() + std::size_t(std::min(repetitions * double(side.items.size()), 16384.0)));
-  // The last turn with its rotation: along a straight piece the turn repeats.
-  double lastTurn = std::nan("");
-  OdGeMatrix3d lastRotation;
+  FillTurn turned;
   for (long long r = 0; r < count; ++r)
   {
     for (size_t i = 0; i < side.items.size(); ++i)
@@ -592,24 +586,11 @@ LinearSideResult placeAlongSide(const opencascade::handle<Geom_BSplineCurve>& cu
         t.Normalize();
         a = kvnOCTools::normalizzeDevAng0_2PI(kvnOCTools::calcAbsAngle(p, p.Translated(t)));
       }
-      switch (item.orientation)
-      {
-      case kOrientRear: a += kPi; break;
-      case kOrientRight: a += kHalfPi; break;
-      case kOrientLeft: a -= kHalfPi; break;
-      case kOrientRandom: a = double(QRandomGenerator64::global()->bounded(360)) * 0.017453292519943295; break;
-      default: break;
-      }
-      a -= item.angle;
+      a = orientedTurn(a, item.orientation) - item.angle;
       FillPlacement placement;
       placement.itemIndex = index;
       placement.blockRecordId = side.blocks[i];
-      if (!(lastTurn == a))
-      {
-        lastTurn = a;
-        lastRotation = OdGeMatrix3d::rotation(a, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin);
-      }
-      placement.transform = OdGeMatrix3d::translation(OdGeVector3d(p.X(), p.Y(), p.Z())) * lastRotation;
+      placement.transform = OdGeMatrix3d::translation(OdGeVector3d(p.X(), p.Y(), p.Z())) * turned.rotation(a);
       out.push_back(placement);
     }
   }
