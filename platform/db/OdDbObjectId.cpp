@@ -49,12 +49,16 @@ OdResult OdDbObjectId::openObject(OdDbObjectPtr& pObj, OdDb::OpenMode openMode, 
   pObj.release();
   if (!m_pStub)
     return eNullObjectId;
-  OdDbOpenRecording::note(m_pStub);
+  // odDbOpenObject tells an open recording of the opens it makes; the others are told here.
   OdDbObject* pObject = m_pStub->m_pObject;
-  if (!pObject || !m_pStub->m_pDb)
-    return eKeyNotFound;
-  if ((m_pStub->isErased() || pObject->isErased()) && !openErasedOne)
-    return eWasErased;
+  const OdResult refused = !pObject || !m_pStub->m_pDb                                          ? eKeyNotFound
+                           : (m_pStub->isErased() || pObject->isErased()) && !openErasedOne ? eWasErased
+                                                                                              : eOk;
+  if (refused != eOk)
+  {
+    OdDbOpenRecording::note(m_pStub);
+    return refused;
+  }
   return odDbOpenObject(pObject, openMode, pObj);
 }
 
