@@ -227,18 +227,8 @@ private:
     std::vector<OdDbObjectId> patches;
     kvnTerrainPass pass{terrain, base, patches};
     kind.cut(m_object, pass);
-    for (const TMeshBuilder* mesh : {&terrain, &base}) {
-      for (T_SINT32 i = 1; i <= mesh->vertexCount(); ++i) {
-        const TMeshVertex& v = mesh->vertex(i);
-        point(digest, OdGePoint3d(v.x, v.y, v.z), 0.0);
-      }
-      for (T_SINT32 k = 1; k <= mesh->triangleCount(); ++k) {
-        const TMeshTriangle& t = mesh->triangle(k);
-        digest.integer(std::uint64_t(std::uint32_t(t.a)) << 32 | std::uint32_t(t.b));
-        digest.integer(std::uint64_t(std::uint32_t(t.c)) << 8 | t.visible);
-      }
-      digest.integer(3);
-    }
+    digest.integer(kvnMeshDigest(terrain));
+    digest.integer(kvnMeshDigest(base));
     digest.integer(patches.size());
     const OdDbSpline* spline = OdDbSpline::cast(m_object).get();
     if (patches.empty() || !spline || !kind.patchMaterial)
@@ -251,7 +241,7 @@ private:
     if (spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTolerance,
                              knotTolerance) != eOk) {
       // Unreadable: never the same as before.
-      m_inputs->nested = true;
+      m_inputs->opaque = true;
       return;
     }
     digest.integer(std::uint64_t(degree) << 3 | std::uint64_t(rational) << 2 | std::uint64_t(closed) << 1 | periodic);
@@ -357,38 +347,26 @@ void kvnBorderTrackedPass::addConstraintsOf(const kvnDbBorder& owner, CMeshBuild
       if (border.isNull() || border.get() == &owner || border->isDbTerrainReactorNull())
         continue;
       if (inputs)
-        inputs->nested = true;
+        inputs->opaque = true;
       for (const OdGeMatrix3d& placement : placements)
         addConstraintsOf(*border, collector, placement * sub.second, visited, depth + 1, nullptr);
     }
   });
 }
 
-void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base,
-                                     const std::function<bool(const OdDbObjectId&)>& here)
+void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base, bool cut)
 {
   kvnDbTerrainSession* session = m_border.getDbTerrainReactor();
   if (!session)
     return;
-  m_patches.clear();
-  m_standing.clear();
-  m_shapedOnBase.clear();
   // Read only: nothing in this pass writes to the objects yet.
   kvnTerrainPass pass{terrain, base, m_patches};
-  // A patch elsewhere is still laid on the terrain: its cut keeps it on meshes of its own.
-  TMeshBuilder elsewhereTerrain, elsewhereBase;
-  kvnTerrainPass elsewhere{elsewhereTerrain, elsewhereBase, m_patches};
   forEachVisibleTracked(session, [&](OdDbObject* object) {
     if (kvnSiteKinds::find(object, &kvnSiteKind::shapedOnBase))
       m_shapedOnBase.push_back(object->objectId());
     if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut)) {
-      if (!here || here(object->objectId()))
+      if (cut)
         kind->cut(object, pass);
-      else if (kind->patchMaterial) {
-        kind->cut(object, elsewhere);
-        elsewhereTerrain.reset();
-        elsewhereBase.reset();
-      }
     } else if (dynamic_cast<kvnIElevation*>(object))
       m_standing.push_back(object->objectId());
   });

@@ -8,7 +8,6 @@
 #include "OdDbObjectId.h"
 #include "OdGeMatrix3d.h"
 
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -28,11 +27,10 @@ public:
   // The constraints of the tracked objects and of the sub-borders in tracked
   // block references; inputs, when given, receives what each object gave.
   void addConstraints(CMeshBuilderCollector& collector, kvnTerrainInputs* inputs = nullptr) const;
-  // The cuts of the tracked objects into the triangulated terrain (with here,
-  // only of those it answers true for); the area fills that lay their
-  // material on it and the objects standing on it are kept.
-  void applyCuts(TMeshBuilder& terrain, TMeshBuilder& base,
-                 const std::function<bool(const OdDbObjectId&)>& here = {});
+  // The cuts of the tracked objects into the triangulated terrain (none
+  // without cut: the meshes are those of the same cuts); the area fills that
+  // lay their material on it and the objects standing on it are kept.
+  void applyCuts(TMeshBuilder& terrain, TMeshBuilder& base, bool cut = true);
   // Whether the last pass kept fills to lay on the terrain.
   bool laysPatches() const { return !m_patches.empty(); }
   // One mesh per kept fill (tag 2, material reference 1) from the marker on; the next free marker.

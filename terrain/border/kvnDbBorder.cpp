@@ -602,8 +602,7 @@ void kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTracked
   if (!refine && !m_params.createdBySurroundFile &&
       m_memo.take(inputs, m_terrainBuilder, m_baseSurfaceBuilder, terrain, base, collector.edges())) {
     // The same cuts: only what the pass keeps of the objects is read again.
-    TMeshBuilder noTerrain, noBase;
-    tracked.applyCuts(noTerrain, noBase, [](const OdDbObjectId&) { return false; });
+    tracked.applyCuts(terrain, base, false);
     m_triangulated = 0;
     return;
   }
@@ -654,7 +653,6 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
       triangulate(collector, tracked, inputs, refine, terrain, base);
-      m_memo.forget();
       m_memo.made(inputs, tracked.laysPatches(), collector.edges());
       CEntityMeshManager meshes(pDb);
       const OdInt64 first = tracked.addFillPatches(terrain, meshes, 1);

@@ -28,7 +28,7 @@ void kvnTerrainMemo::forget()
 void kvnTerrainMemo::made(const kvnTerrainInputs& inputs, bool patched, const TConstraintEdgeManager& edges)
 {
   forget();
-  if (inputs.nested || patched)
+  if (inputs.opaque || patched)
     return;
   m_kept = true;
   m_edgeVertices.resize(size_t(edges.count()));
@@ -48,7 +48,7 @@ bool kvnTerrainMemo::take(const kvnTerrainInputs& inputs, const TMeshBuilder& bo
                           const TMeshBuilder& borderBase, TMeshBuilder& terrain, TMeshBuilder& base,
                           TConstraintEdgeManager& edges) const
 {
-  if (!m_valid || inputs.nested || inputs.digest.value() != m_inputs || borderTerrain.triangleCount() == 0 ||
+  if (!m_valid || inputs.opaque || inputs.digest.value() != m_inputs || borderTerrain.triangleCount() == 0 ||
       size_t(edges.count()) != m_edgeVertices.size() || kvnMeshDigest(borderTerrain) != m_leftTerrain ||
       kvnMeshDigest(borderBase) != m_leftBase)
     return false;

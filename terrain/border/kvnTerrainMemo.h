@@ -18,8 +18,9 @@
 struct kvnTerrainInputs
 {
   TDigest digest;
-  // Objects reached through block references are not digested: never taken.
-  bool nested = false;
+  // Something not digested (objects reached through block references, a
+  // patch's unreadable curve): never taken.
+  bool opaque = false;
 };
 
 // A digest of a mesh's vertices and triangles.

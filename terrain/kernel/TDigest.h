@@ -2,10 +2,9 @@
 #define T_DIGEST_H
 
 // A 64-bit digest of values mixed in one after another (FNV-1a over their
-// bytes; long runs of bytes eight at a time): the same values in the same
-// order give the same digest.
+// bytes): the same values in the same order give the same digest.
 #include <cstdint>
-#include <cstring>
+#include <cstddef>
 
 class TDigest
 {
@@ -13,15 +12,7 @@ public:
   void bytes(const void* data, std::size_t size)
   {
     const unsigned char* p = static_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    if (size > 64)
-      for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        m_value = (m_value ^ word) * 1099511628211ull;
-        m_value ^= m_value >> 32;
-      }
-    for (; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i)
       m_value = (m_value ^ p[i]) * 1099511628211ull;
   }
   // -0 and +0 alike.
