@@ -41,8 +41,8 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
   }
 
-  // Points in metres ("@x,y[,z]"), x and y scaled into the drawing's unit.
-  static QStringList scaled(std::initializer_list<const char*> lines, double unit)
+  // Points in metres ("@x,y[,z]") from (dx, dy), x and y scaled into the drawing's unit.
+  static QStringList scaled(std::initializer_list<const char*> lines, double unit, double dx = 0.0, double dy = 0.0)
   {
     QStringList out;
     for (const char* line : lines)
@@ -54,7 +54,7 @@ protected:
       }
       QStringList xyz = QString::fromLatin1(line + 1).split(QLatin1Char(','));
       for (int i = 0; i < xyz.size() && i < 2; ++i)
-        xyz[i] = QString::number(xyz[i].toDouble() * unit, 'g', 12);
+        xyz[i] = QString::number((xyz[i].toDouble() + (i == 0 ? dx : dy)) * unit, 'g', 12);
       out << xyz.join(QLatin1Char(','));
     }
     return out;
@@ -62,12 +62,13 @@ protected:
 
   // A new drawing in the unit with a border over 120 by 80 m shaped by a
   // constraint curve.
-  OdDbDatabasePtr newSite(OdDb::UnitsValue units, double unit)
+  OdDbDatabasePtr newSite(OdDb::UnitsValue units, double unit, double dx = 0.0, double dy = 0.0)
   {
     OdDbDatabasePtr pDb = newDrawing();
     pDb->setINSUNITS(units);
-    EXPECT_TRUE(m_console->runScript(scaled({"border_create", "@0,0", "@120,0", "@120,80", "@0,80", "@0,0"}, unit)));
-    EXPECT_TRUE(m_console->runScript(scaled({"constraincurve", "@10,72,1", "@50,74,2", "@80,72", ""}, unit)));
+    EXPECT_TRUE(
+      m_console->runScript(scaled({"border_create", "@0,0", "@120,0", "@120,80", "@0,80", "@0,0"}, unit, dx, dy)));
+    EXPECT_TRUE(m_console->runScript(scaled({"constraincurve", "@10,72,1", "@50,74,2", "@80,72", ""}, unit, dx, dy)));
     return pDb;
   }
 
@@ -402,13 +403,22 @@ TEST_F(SiteRebuildCountTest, AHedgeOrCurbTypedOnARoadIsBuilt)
 // terrain before the curve, and the one after it takes that.
 TEST_F(SiteRebuildCountTest, ABuildOfWhatTheTerrainWasMadeOfTriangulatesNothing)
 {
-  for (const auto& units : kUnits)
+  const struct
   {
-    SCOPED_TRACE(units.second);
-    OdDbDatabasePtr pDb = newSite(units.first, units.second);
-    ASSERT_TRUE(m_console->runScript(scaled({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""}, units.second)));
-    ASSERT_TRUE(m_console->runScript(scaled({"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"}, units.second)));
-    ASSERT_TRUE(m_console->runScript(scaled({"contourline", "@30,40", "@60,42", "@90,40", ""}, units.second)));
+    OdDb::UnitsValue units;
+    double unit, x, y;
+  } places[] = {{OdDb::kUnitsMeters, 1.0, 0.0, 0.0},
+                {OdDb::kUnitsMillimeters, 1000.0, 0.0, 0.0},
+                {OdDb::kUnitsMeters, 1.0, 2600000.0, 1200000.0},
+                {OdDb::kUnitsMillimeters, 1000.0, -500000.0, -500000.0}};
+  for (const auto& place : places)
+  {
+    SCOPED_TRACE(std::to_string(place.unit) + " at " + std::to_string(place.x) + ", " + std::to_string(place.y));
+    const auto at = [&](std::initializer_list<const char*> lines) { return scaled(lines, place.unit, place.x, place.y); };
+    OdDbDatabasePtr pDb = newSite(place.units, place.unit, place.x, place.y);
+    ASSERT_TRUE(m_console->runScript(at({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""})));
+    ASSERT_TRUE(m_console->runScript(at({"xzone", "@5,50", "@25,50", "@25,70", "@5,70", "@5,50"})));
+    ASSERT_TRUE(m_console->runScript(at({"contourline", "@30,40", "@60,42", "@90,40", ""})));
     const auto border = [&] { return kvnDbBorderPtr(kvnDbBorder::getMainBorderId(pDb).safeOpenObject()); };
     const auto terrain = [&] { return kvnMeshDigest(border()->terrainBuilder()); };
     const auto build = [&] { EXPECT_TRUE(m_console->runScript({QStringLiteral("buildterrain")})); };
@@ -418,7 +428,12 @@ TEST_F(SiteRebuildCountTest, ABuildOfWhatTheTerrainWasMadeOfTriangulatesNothing)
     build();
     EXPECT_EQ(border()->lastBuildTriangulated(), 0);
     EXPECT_EQ(terrain(), before);
-    ASSERT_TRUE(m_console->runScript(scaled({"constraincurve", "@40,60,3", "@60,62,4", "@80,60", ""}, units.second)));
+    // An object that only stands on the ground leaves it as it was.
+    ASSERT_TRUE(m_console->runScript(at({"Box", "@100,60"})));
+    build();
+    EXPECT_EQ(border()->lastBuildTriangulated(), 0);
+    EXPECT_EQ(terrain(), before);
+    ASSERT_TRUE(m_console->runScript(at({"constraincurve", "@40,60,3", "@60,62,4", "@80,60", ""})));
     EXPECT_NE(terrain(), before);
     EXPECT_EQ(border()->lastBuildTriangulated(), border()->terrainBuilder().triangleCount());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("u")}));
