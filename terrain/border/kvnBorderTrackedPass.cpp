@@ -362,8 +362,6 @@ void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base, 
   // Read only: nothing in this pass writes to the objects yet.
   kvnTerrainPass pass{terrain, base, m_patches};
   forEachVisibleTracked(session, [&](OdDbObject* object) {
-    if (kvnSiteKinds::find(object, &kvnSiteKind::shapedOnBase))
-      m_shapedOnBase.push_back(object->objectId());
     if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut)) {
       if (cut)
         kind->cut(object, pass);
@@ -372,8 +370,17 @@ void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base, 
   });
 }
 
-bool kvnBorderTrackedPass::rebuildShapedOnBase(OdDbDatabase* pDb, const OdDbObjectId& trigger,
-                                               const TMeshChange& baseChange) const
+void kvnBorderTrackedPass::findShapedOnBase()
+{
+  m_shapedOnBase.clear();
+  if (kvnDbTerrainSession* session = m_border.getDbTerrainReactor())
+    forEachVisibleTracked(session, [&](OdDbObject* object) {
+      if (kvnSiteKinds::find(object, &kvnSiteKind::shapedOnBase))
+        m_shapedOnBase.push_back(object->objectId());
+    });
+}
+
+OdDbObjectIdArray kvnBorderTrackedPass::shapedOnBaseMet(const OdDbObjectId& trigger, const TMeshChange& baseChange) const
 {
   OdDbObjectIdArray met;
   for (const OdDbObjectId& id : m_shapedOnBase) {
@@ -386,13 +393,14 @@ bool kvnBorderTrackedPass::rebuildShapedOnBase(OdDbDatabase* pDb, const OdDbObje
     if (kind && kind->shapedOnBase(object.get()))
       met.push_back(id);
   }
-  if (met.isEmpty())
-    return false;
-  // Built through the update list's rebuild, the session locked: the build that follows is this one's.
+  return met;
+}
+
+void kvnBorderTrackedPass::rebuild(OdDbDatabase* pDb, const OdDbObjectIdArray& met, const TMeshChange& baseChange)
+{
   kvnBorderUpdateList list;
   list.assign(met);
   list.run(pDb, OdDbObjectId(), baseChange);
-  return true;
 }
 
 void kvnBorderTrackedPass::updateStandingObjects(const TMeshChange& change) const

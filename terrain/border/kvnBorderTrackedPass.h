@@ -37,10 +37,15 @@ public:
   OdInt64 addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const;
   // Each kept standing object the terrain's change meets reads its height again.
   void updateStandingObjects(const TMeshChange& change) const;
-  // Each kept object shaped on the base surface that its change meets and
-  // that it shapes otherwise now, the trigger (just built) aside, is built
-  // again; whether one was.
-  bool rebuildShapedOnBase(OdDbDatabase* pDb, const OdDbObjectId& trigger, const TMeshChange& baseChange) const;
+  // The tracked objects shaped on the base surface (the cuts leave the base
+  // alone: they can be asked before them).
+  void findShapedOnBase();
+  // Those of them that the base's change meets and that it shapes otherwise
+  // now, the trigger (just built) aside.
+  OdDbObjectIdArray shapedOnBaseMet(const OdDbObjectId& trigger, const TMeshChange& baseChange) const;
+  // Builds them again through the update list's rebuild, the session locked:
+  // the build that follows is this one's.
+  static void rebuild(OdDbDatabase* pDb, const OdDbObjectIdArray& met, const TMeshChange& baseChange);
 
 private:
   static void addConstraintsOf(const kvnDbBorder& border, CMeshBuilderCollector& collector,

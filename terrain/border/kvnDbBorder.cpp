@@ -574,11 +574,17 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
     app->suspendRenderSessions();
   createReactor();
   TMeshChange change = TMeshChange::everywhere(), baseChange = TMeshChange::everywhere();
+  m_cuts = 0;
   std::unique_ptr<kvnBorderTrackedPass> tracked(new kvnBorderTrackedPass(*this));
-  bool built = buildMeshes(*tracked, refine, whereChanged, change, baseChange);
+  BaseQuestion question;
+  question.trigger = trigger;
+  bool built = buildMeshes(*tracked, refine, whereChanged, change, baseChange, refine ? nullptr : &question);
   // The objects shaped on the base surface beside them (a road's side slopes)
   // are built again where it changed; their cuts then make the terrain once more.
-  if (built && !refine && tracked->rebuildShapedOnBase(database(), trigger, baseChange)) {
+  if (built && !refine && !question.asked)
+    question.met = tracked->shapedOnBaseMet(trigger, baseChange);
+  if (built && !refine && !question.met.isEmpty()) {
+    kvnBorderTrackedPass::rebuild(database(), question.met, baseChange);
     tracked.reset(new kvnBorderTrackedPass(*this));
     TMeshChange recut, unused;
     built = buildMeshes(*tracked, refine, whereChanged, recut, unused);
@@ -594,7 +600,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
 }
 
-void kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked,
+bool kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked,
                               const kvnTerrainInputs& inputs, bool refine, TMeshBuilder& terrain, TMeshBuilder& base)
 {
   OdDbDatabase* pDb = database();
@@ -604,7 +610,7 @@ void kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTracked
     // The same cuts: only what the pass keeps of the objects is read again.
     tracked.applyCuts(terrain, base, false);
     m_triangulated = 0;
-    return;
+    return false;
   }
   collector.buildMesh(&base, m_params.createdBySurroundFile);
   // The kernel leaves the one triangle of a three-vertex outline to its callers.
@@ -628,12 +634,11 @@ void kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTracked
     collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_params.createdBySurroundFile);
     collector.resolveEdgeVertices();
   }
-  tracked.applyCuts(terrain, base);
-  m_triangulated = terrain.triangleCount();
+  return true;
 }
 
 bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool whereChanged, TMeshChange& change,
-                              TMeshChange& baseChange)
+                              TMeshChange& baseChange, BaseQuestion* question)
 {
   bool built = false;
   if (!m_terrainSession.isNull()) {
@@ -652,14 +657,36 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       tracked.addConstraints(collector, &inputs);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
-      triangulate(collector, tracked, inputs, refine, terrain, base);
+      const bool cut = triangulate(collector, tracked, inputs, refine, terrain, base);
+      tracked.findShapedOnBase();
+      base.buildEdges();
+      // The base is as the build leaves it: kept, it is what the objects shaped on it read.
+      TMeshChange baseNow;
+      const bool asked = question && cut && whereChanged && m_terrainBuilder.triangleCount() > 0;
+      if (asked) {
+        baseNow = TMeshChange::between(m_baseSurfaceBuilder, base);
+        m_baseSurfaceBuilder.reset();
+        m_baseSurfaceBuilder.append(&base, true);
+        question->asked = true;
+        question->met = tracked.shapedOnBaseMet(question->trigger, baseNow);
+        if (!question->met.isEmpty()) {
+          change = baseNow;
+          baseChange = baseNow;
+          m_building = false;
+          return true;
+        }
+      }
+      if (cut) {
+        tracked.applyCuts(terrain, base);
+        m_triangulated = terrain.triangleCount();
+        ++m_cuts;
+      }
       m_memo.made(inputs, tracked.laysPatches(), collector.edges());
       CEntityMeshManager meshes(pDb);
       const OdInt64 first = tracked.addFillPatches(terrain, meshes, 1);
       terrain.removeDegenerateTriangles();
       terrain.buildEdges();
       terrain.computeNormals();
-      base.buildEdges();
       if (terrain.triangleCount() == 0)
         throw OdError(eInvalidInput, OD_T("the outline gives no triangle"));
       if (!m_materialManager) {
@@ -688,7 +715,11 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       m_surround.addMesh(meshes, next, pDb, m_params.creaseAngle, m_surroundOrigin);
       m_meshManager = meshes;
       // What the objects on the terrain read: the terrain and, for the solids, the base.
-      if (whereChanged && m_terrainBuilder.triangleCount() > 0) {
+      if (asked) {
+        change = TMeshChange::between(m_terrainBuilder, terrain);
+        change.add(baseNow);
+        baseChange = baseNow;
+      } else if (whereChanged && m_terrainBuilder.triangleCount() > 0) {
         change = TMeshChange::between({{m_terrainBuilder, terrain}, {m_baseSurfaceBuilder, base}});
         baseChange = TMeshChange::between(m_baseSurfaceBuilder, base);
       }

@@ -204,6 +204,8 @@ public:
   // The triangles the last build of this session triangulated: all the
   // terrain's, or none when everything it is made of was as before.
   T_SINT32 lastBuildTriangulated() const { return m_triangulated; }
+  // How often the last build cut the tracked objects into a terrain.
+  int lastBuildCuts() const { return m_cuts; }
   TMeshBuilder& baseSurfaceBuilder() { return m_baseSurfaceBuilder; }
 
   // The assets spawner over the border (kvnSpawnerLink): the link names a
@@ -239,13 +241,24 @@ private:
   void writeBuiltFields(OdDbDwgFiler* pFiler) const;
   void readBuiltFields(OdDbDwgFiler* pFiler, OdInt32 version);
   void writeSurroundFields(OdDbDwgFiler* pFiler) const;
+  // The first build of a command asks the objects shaped on the base surface
+  // (not the trigger) before its cuts, which leave the base alone: when its
+  // base shapes one otherwise, it stops there, its base kept, for them to be
+  // built again before the build that follows.
+  struct BaseQuestion
+  {
+    OdDbObjectId trigger;
+    bool asked = false;
+    OdDbObjectIdArray met;
+  };
   // One build of the terrain and base surface from the tracked objects; the
-  // changes of both and of the base alone where whereChanged, else everywhere.
+  // changes of both and of the base alone where whereChanged, else everywhere
+  // (of the base alone when it stopped for the question).
   bool buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool whereChanged, TMeshChange& change,
-                   TMeshChange& baseChange);
-  // The meshes of the gathered inputs up to the patches: those the last
-  // build made when they are the same, triangulated and cut otherwise.
-  void triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked, const kvnTerrainInputs& inputs,
+                   TMeshChange& baseChange, BaseQuestion* question = nullptr);
+  // The meshes of the gathered inputs up to the cuts: those the last build
+  // made, cuts and all, when they are the same (false), else triangulated (true).
+  bool triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked, const kvnTerrainInputs& inputs,
                    bool refine, TMeshBuilder& terrain, TMeshBuilder& base);
   void readSurroundFields(OdDbDwgFiler* pFiler, OdInt32 version);
   // The rows from the line source on; a record of the frozen layout ends after the surround.
@@ -264,6 +277,7 @@ private:
   // What gave the meshes above when this session built them.
   kvnTerrainMemo m_memo;
   T_SINT32 m_triangulated = 0;
+  int m_cuts = 0;
   kvnDbTerrainSessionPtr m_terrainSession;
   OdDbObjectId m_assetsSpawnerId;
   OdGePoint3d m_surroundOrigin;

@@ -30,6 +30,15 @@ struct Typed
 };
 
 const std::pair<OdDb::UnitsValue, double> kUnits[] = {{OdDb::kUnitsMeters, 1.0}, {OdDb::kUnitsMillimeters, 1000.0}};
+// Both units at the origin and at survey coordinates.
+const struct
+{
+  OdDb::UnitsValue units;
+  double unit, x, y;
+} kPlaces[] = {{OdDb::kUnitsMeters, 1.0, 0.0, 0.0},
+               {OdDb::kUnitsMillimeters, 1000.0, 0.0, 0.0},
+               {OdDb::kUnitsMeters, 1.0, 2600000.0, 1200000.0},
+               {OdDb::kUnitsMillimeters, 1000.0, -500000.0, -500000.0}};
 
 class SiteRebuildCountTest : public BorderTest
 {
@@ -211,19 +220,28 @@ TEST_F(SiteRebuildCountTest, ErasingABuildingAsksForATerrainBuildOnlyWhenItShape
 }
 
 // A curve raising the ground beside a road typed before it: the road, whose
-// side slopes meet that ground, and the terrain are built once each.
+// side slopes meet that ground, and the terrain are built once each, and the
+// terrain is cut once, with the road built again (its first pass stops at the
+// base the road reads): a build typed then finds it made of what it holds.
 TEST_F(SiteRebuildCountTest, ACurveTypedBesideARoadRebuildsTheRoadOnce)
 {
-  for (const auto& units : kUnits)
+  for (const auto& place : kPlaces)
   {
-    SCOPED_TRACE(units.second);
-    newSite(units.first, units.second);
-    ASSERT_TRUE(m_console->runScript(scaled({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""}, units.second)));
+    SCOPED_TRACE(std::to_string(place.unit) + " at " + std::to_string(place.x) + ", " + std::to_string(place.y));
+    const auto at = [&](std::initializer_list<const char*> lines) { return scaled(lines, place.unit, place.x, place.y); };
+    OdDbDatabasePtr pDb = newSite(place.units, place.unit, place.x, place.y);
+    ASSERT_TRUE(m_console->runScript(at({"Road", "Road 2", "@15,15", "@65,25", "@115,15", ""})));
     m_console->clearHistory();
-    ASSERT_TRUE(m_console->runScript(scaled({"constraincurve", "@20,30,3", "@60,36,4", "@100,30", ""}, units.second)));
+    ASSERT_TRUE(m_console->runScript(at({"constraincurve", "@20,30,3", "@60,36,4", "@100,30", ""})));
     const std::string history = m_console->history().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(builds("Road"), 1) << history;
     EXPECT_EQ(builds("Terrain"), 1) << history;
+    const auto border = [&] { return kvnDbBorderPtr(kvnDbBorder::getMainBorderId(pDb).safeOpenObject()); };
+    EXPECT_EQ(border()->lastBuildCuts(), 1);
+    const std::uint64_t built = kvnMeshDigest(border()->terrainBuilder());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("buildterrain")}));
+    EXPECT_EQ(border()->lastBuildTriangulated(), 0);
+    EXPECT_EQ(kvnMeshDigest(border()->terrainBuilder()), built);
   }
 }
 
@@ -403,15 +421,7 @@ TEST_F(SiteRebuildCountTest, AHedgeOrCurbTypedOnARoadIsBuilt)
 // terrain before the curve, and the one after it takes that.
 TEST_F(SiteRebuildCountTest, ABuildOfWhatTheTerrainWasMadeOfTriangulatesNothing)
 {
-  const struct
-  {
-    OdDb::UnitsValue units;
-    double unit, x, y;
-  } places[] = {{OdDb::kUnitsMeters, 1.0, 0.0, 0.0},
-                {OdDb::kUnitsMillimeters, 1000.0, 0.0, 0.0},
-                {OdDb::kUnitsMeters, 1.0, 2600000.0, 1200000.0},
-                {OdDb::kUnitsMillimeters, 1000.0, -500000.0, -500000.0}};
-  for (const auto& place : places)
+  for (const auto& place : kPlaces)
   {
     SCOPED_TRACE(std::to_string(place.unit) + " at " + std::to_string(place.x) + ", " + std::to_string(place.y));
     const auto at = [&](std::initializer_list<const char*> lines) { return scaled(lines, place.unit, place.x, place.y); };
