@@ -646,6 +646,9 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
     OdDbDatabase* pDb = database();
     TMeshBuilder terrain;
     TMeshBuilder base;
+    // The base the border held, while the question below has replaced it.
+    TMeshBuilder previousBase;
+    bool baseReplaced = false;
     try {
       CMeshBuilderCollector collector(&terrain);
       // A terrain read from an exchange file brings its own vertices along the outline.
@@ -665,6 +668,8 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       const bool asked = question && cut && whereChanged && m_terrainBuilder.triangleCount() > 0;
       if (asked) {
         baseNow = TMeshChange::between(m_baseSurfaceBuilder, base);
+        previousBase.append(&m_baseSurfaceBuilder, true);
+        baseReplaced = true;
         m_baseSurfaceBuilder.reset();
         m_baseSurfaceBuilder.append(&base, true);
         question->asked = true;
@@ -741,6 +746,11 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
     } catch (const std::exception& error) {
       if (IkvnConsole* console = getConsole())
         console->printLine(OdString::fromQString(QObject::tr("Terrain build failed: %1").arg(QString::fromLocal8Bit(error.what()))), 0);
+    }
+    // A failed build leaves both meshes as they were.
+    if (!built && baseReplaced) {
+      m_baseSurfaceBuilder.reset();
+      m_baseSurfaceBuilder.append(&previousBase, true);
     }
     m_building = false;
   }

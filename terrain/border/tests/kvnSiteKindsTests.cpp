@@ -152,3 +152,25 @@ TEST_F(SiteKindsTest, AJoinRecordOfAKindWithoutRoadJoinPointsIsCleared)
   record.refresh();
   EXPECT_FALSE(record.isValid());
 }
+
+// A build that fails in its cuts, after the objects shaped on the base were
+// asked about the new base: the border keeps the terrain and base it had.
+TEST_F(SiteKindsTest, ABuildFailingInItsCutsLeavesTheTerrainAndBaseAsTheyWere)
+{
+  kvnSiteKind kind = m_counting.kind();
+  // The cut of a built terrain fails (asked on empty meshes for the build's inputs, it gives none).
+  kind.cut = [](OdDbObject*, kvnTerrainPass& pass) {
+    if (pass.terrain.triangleCount() > 0)
+      throw OdError(eInvalidInput);
+  };
+  kvnSiteKinds::Registration registration({kind});
+  addCircle(m_db, OdGePoint3d(10, 10, 0));
+  kvnDbBorderPtr border = kvnDbBorder::cast(m_borderId.safeOpenObject(OdDb::kForWrite).get());
+  border->setElevation(3.0);
+  border->BuildTerrain(OdDbObjectId(), false, true);
+  for (bool base : {false, true}) {
+    double z = -1.0;
+    EXPECT_TRUE(border->getElevation(10.0, 10.0, z, base));
+    EXPECT_NEAR(z, 0.0, 1e-9) << (base ? "base" : "terrain");
+  }
+}
