@@ -223,12 +223,11 @@ private:
   // triangles) and, for a patch, its outline's curve and material.
   void cutOf(const kvnSiteKind& kind, TDigest& digest) const
   {
-    TMeshBuilder terrain, base;
+    TMeshBuilder terrain;
     std::vector<OdDbObjectId> patches;
-    kvnTerrainPass pass{terrain, base, patches};
+    kvnTerrainPass pass{terrain, patches};
     kind.cut(m_object, pass);
     digest.integer(kvnMeshDigest(terrain));
-    digest.integer(kvnMeshDigest(base));
     digest.integer(patches.size());
     const OdDbSpline* spline = OdDbSpline::cast(m_object).get();
     if (patches.empty() || !spline || !kind.patchMaterial)
@@ -354,29 +353,29 @@ void kvnBorderTrackedPass::addConstraintsOf(const kvnDbBorder& owner, CMeshBuild
   });
 }
 
-void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base, bool cut)
+void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain)
 {
   kvnDbTerrainSession* session = m_border.getDbTerrainReactor();
   if (!session)
     return;
   // Read only: nothing in this pass writes to the objects yet.
-  kvnTerrainPass pass{terrain, base, m_patches};
+  kvnTerrainPass pass{terrain, m_patches};
   forEachVisibleTracked(session, [&](OdDbObject* object) {
-    if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut)) {
-      if (cut)
-        kind->cut(object, pass);
-    } else if (dynamic_cast<kvnIElevation*>(object))
-      m_standing.push_back(object->objectId());
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut))
+      kind->cut(object, pass);
   });
 }
 
-void kvnBorderTrackedPass::findShapedOnBase()
+void kvnBorderTrackedPass::findKept()
 {
   m_shapedOnBase.clear();
+  m_standing.clear();
   if (kvnDbTerrainSession* session = m_border.getDbTerrainReactor())
     forEachVisibleTracked(session, [&](OdDbObject* object) {
       if (kvnSiteKinds::find(object, &kvnSiteKind::shapedOnBase))
         m_shapedOnBase.push_back(object->objectId());
+      if (!kvnSiteKinds::find(object, &kvnSiteKind::cut) && dynamic_cast<kvnIElevation*>(object))
+        m_standing.push_back(object->objectId());
     });
 }
 

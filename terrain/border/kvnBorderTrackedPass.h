@@ -27,19 +27,18 @@ public:
   // The constraints of the tracked objects and of the sub-borders in tracked
   // block references; inputs, when given, receives what each object gave.
   void addConstraints(CMeshBuilderCollector& collector, kvnTerrainInputs* inputs = nullptr) const;
-  // The cuts of the tracked objects into the triangulated terrain (none
-  // without cut: the meshes are those of the same cuts); the area fills that
-  // lay their material on it and the objects standing on it are kept.
-  void applyCuts(TMeshBuilder& terrain, TMeshBuilder& base, bool cut = true);
+  // The cuts of the tracked objects into the triangulated terrain; the area
+  // fills that lay their material on it are kept.
+  void applyCuts(TMeshBuilder& terrain);
   // Whether the last pass kept fills to lay on the terrain.
   bool laysPatches() const { return !m_patches.empty(); }
   // One mesh per kept fill (tag 2, material reference 1) from the marker on; the next free marker.
   OdInt64 addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const;
   // Each kept standing object the terrain's change meets reads its height again.
   void updateStandingObjects(const TMeshChange& change) const;
-  // The tracked objects shaped on the base surface (the cuts leave the base
-  // alone: they can be asked before them).
-  void findShapedOnBase();
+  // The tracked objects shaped on the base surface and those standing on the
+  // terrain (the cuts leave the base alone: both are found before them).
+  void findKept();
   // Those of them that the base's change meets and that it shapes otherwise
   // now, the trigger (just built) aside.
   OdDbObjectIdArray shapedOnBaseMet(const OdDbObjectId& trigger, const TMeshChange& baseChange) const;

@@ -600,15 +600,13 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine, bool wh
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
 }
 
-bool kvnDbBorder::triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked,
-                              const kvnTerrainInputs& inputs, bool refine, TMeshBuilder& terrain, TMeshBuilder& base)
+bool kvnDbBorder::triangulate(CMeshBuilderCollector& collector, const kvnTerrainInputs& inputs, bool refine,
+                              TMeshBuilder& terrain, TMeshBuilder& base)
 {
   OdDbDatabase* pDb = database();
   // A refined terrain and one read from an exchange file are made whole.
   if (!refine && !m_params.createdBySurroundFile &&
       m_memo.take(inputs, m_terrainBuilder, m_baseSurfaceBuilder, terrain, base, collector.edges())) {
-    // The same cuts: only what the pass keeps of the objects is read again.
-    tracked.applyCuts(terrain, base, false);
     m_triangulated = 0;
     return false;
   }
@@ -660,8 +658,8 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       tracked.addConstraints(collector, &inputs);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
-      const bool cut = triangulate(collector, tracked, inputs, refine, terrain, base);
-      tracked.findShapedOnBase();
+      const bool cut = triangulate(collector, inputs, refine, terrain, base);
+      tracked.findKept();
       base.buildEdges();
       // The base is as the build leaves it: kept, it is what the objects shaped on it read.
       TMeshChange baseNow;
@@ -682,7 +680,7 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
         }
       }
       if (cut) {
-        tracked.applyCuts(terrain, base);
+        tracked.applyCuts(terrain);
         m_triangulated = terrain.triangleCount();
         ++m_cuts;
       }
@@ -730,8 +728,11 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
       }
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
-      m_baseSurfaceBuilder.reset();
-      m_baseSurfaceBuilder.append(&base, true);
+      // The question installed the base already; the cuts leave it alone.
+      if (!baseReplaced) {
+        m_baseSurfaceBuilder.reset();
+        m_baseSurfaceBuilder.append(&base, true);
+      }
       m_memo.left(m_terrainBuilder, m_baseSurfaceBuilder);
       m_bom.clearRows();
       m_bom.assignId(pDb);

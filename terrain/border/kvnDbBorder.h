@@ -258,8 +258,8 @@ private:
                    TMeshChange& baseChange, BaseQuestion* question = nullptr);
   // The meshes of the gathered inputs up to the cuts: those the last build
   // made, cuts and all, when they are the same (false), else triangulated (true).
-  bool triangulate(CMeshBuilderCollector& collector, kvnBorderTrackedPass& tracked, const kvnTerrainInputs& inputs,
-                   bool refine, TMeshBuilder& terrain, TMeshBuilder& base);
+  bool triangulate(CMeshBuilderCollector& collector, const kvnTerrainInputs& inputs, bool refine,
+                   TMeshBuilder& terrain, TMeshBuilder& base);
   void readSurroundFields(OdDbDwgFiler* pFiler, OdInt32 version);
   // The rows from the line source on; a record of the frozen layout ends after the surround.
   void writeParams(OdDbDwgFiler* pFiler) const;

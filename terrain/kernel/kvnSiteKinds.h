@@ -23,12 +23,12 @@ class OdRxClass;
 class TMeshBuilder;
 
 // What the pass over the tracked objects after the triangulation hands a kind:
-// the built terrain and base surface, and the list of objects whose outline is
-// laid on the terrain as a patch of their material.
+// the built terrain, and the list of objects whose outline is laid on the
+// terrain as a patch of their material. The base surface is not handed: it is
+// the triangulation before the cuts, asked before them.
 struct kvnTerrainPass
 {
   TMeshBuilder& terrain;
-  TMeshBuilder& base;
   std::vector<OdDbObjectId>& patches;
 };
 

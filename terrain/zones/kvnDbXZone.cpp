@@ -239,7 +239,7 @@ void kvnDbXZone::refreshInternalEntity()
   }
 }
 
-void kvnDbXZone::AddTriangles(TMeshBuilder* builder, TMeshBuilder*) const
+void kvnDbXZone::AddTriangles(TMeshBuilder* builder) const
 {
   assertReadEnabled();
   if (!builder || (ringMesh().isNull() && m_radial.isNull() && m_grid.isNull()))

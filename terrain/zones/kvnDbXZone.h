@@ -63,8 +63,8 @@ public:
   // The offset zone's rings and mesh, then the internal entity.
   void refreshInternalGrid() override;
   // The ring mesh's triangles (three-sided faces only) and edges appended to
-  // the terrain builder with shifted indices; second is not used.
-  void AddTriangles(TMeshBuilder* builder, TMeshBuilder* second) const;
+  // the terrain builder with shifted indices.
+  void AddTriangles(TMeshBuilder* builder) const;
   // The outline as the terrain's constraint, on the very boundary the ring
   // mesh was built on.
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const;

@@ -21,10 +21,10 @@ using namespace kvnSiteKindOf;
 
 bool constrainedZone(const kvnDbXZone* zone) { return zone->isConstraint(); }
 
-// The zone cuts its triangles into the built terrain and base.
+// The zone adds its triangles to the built terrain.
 void addZoneTriangles(OdDbObject* object, kvnTerrainPass& pass)
 {
-  static_cast<const kvnDbXZone*>(object)->AddTriangles(&pass.terrain, &pass.base);
+  static_cast<const kvnDbXZone*>(object)->AddTriangles(&pass.terrain);
 }
 
 // A pond's rim cuts the terrain open inside it; its further lines are edges.

@@ -83,7 +83,7 @@ protected:
   {
     TMeshBuilder ringsOnly, both;
     addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
-    zone->AddTriangles(&both, nullptr);
+    zone->AddTriangles(&both);
     EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << what;
   }
 
@@ -133,7 +133,7 @@ TEST_F(XZoneCommandTest, AZoneDrawnCounterClockwiseIsStoredClockwiseWithItsRings
   // builder holds, and no constraint while the flag is off is the border's call.
   TMeshBuilder terrain;
   terrain.addVertex(100.0, 100.0, 0.0);
-  zone->AddTriangles(&terrain, nullptr);
+  zone->AddTriangles(&terrain);
   EXPECT_GT(terrain.triangleCount(), 0);
   EXPECT_GT(terrain.vertexCount(), 1);
   std::shared_ptr<CObjectTerrainConstrain> constraint;
@@ -379,7 +379,7 @@ TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRec
     m_console->setWorkingSelectionSet(pDb, selection);
     kvnCountedPaletteRefreshes props;
     TMeshBuilder terrain;
-    zone->AddTriangles(&terrain, nullptr);
+    zone->AddTriangles(&terrain);
     EXPECT_EQ(props.refreshes > 0, selected);
   }
   m_console->setWorkingSelectionSet(pDb, OdDbSelectionSet::createObject(pDb));
