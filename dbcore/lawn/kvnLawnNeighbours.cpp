@@ -133,8 +133,10 @@ public:
     {
       std::map<OdDbObjectId, Change> changes;
       changes.swap(entry.second.changes);
+      // Each lawn's reach is drawn once for all the command's changes.
+      std::map<OdDbObjectId, OdGeExtents3d> reaches;
       for (const auto& change : changes)
-        check(entry.first, entry.second, change.first, change.second);
+        check(entry.first, entry.second, change.first, change.second, reaches);
       entry.second.fresh.clear();
     }
   }
@@ -153,7 +155,8 @@ private:
     Drawing* drawing = watched(pDb);
     return drawing && !drawing->lawns.empty() ? drawing : nullptr;
   }
-  void check(OdDbDatabase* pDb, Drawing& drawing, const OdDbObjectId& id, const Change& change)
+  void check(OdDbDatabase* pDb, Drawing& drawing, const OdDbObjectId& id, const Change& change,
+             std::map<OdDbObjectId, OdGeExtents3d>& reaches)
   {
     OdDbObjectPtr object = id.openObject(OdDb::kForRead, true);
     if (object.isNull())
@@ -178,7 +181,10 @@ private:
       if (lawn.isNull() || lawn->ownerId() != change.owner)
         continue;
       // Near: within the lawn's own size of all it draws (its sheet and tables may go to any side).
-      OdGeExtents3d reach = boxOf(lawn);
+      auto known = reaches.find(lawnId);
+      if (known == reaches.end())
+        known = reaches.emplace(lawnId, boxOf(lawn)).first;
+      const OdGeExtents3d reach = known->second;
       if (!reach.isValidExtents())
         continue;
       const OdGeVector3d size = reach.maxPoint() - reach.minPoint();

@@ -711,6 +711,8 @@ bool kvnDbBorder::buildMeshes(kvnBorderTrackedPass& tracked, bool refine, bool w
         meshes.addMesh(mesh, first, last, 0, true, 1);
         next = last + 1;
       }
+      // The list holds the mesh alone: its material is set on it, not on a copy.
+      mesh.release();
       kvnMaterialData terrainMaterial;
       m_materialManager->getMaterialData(0, terrainMaterial);
       if (!m_params.useSurroundMaterial && !terrainMaterial.materialId.isNull())
