@@ -6,6 +6,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbObjectIterator.h"
+#include "OdDbTextStyleTable.h"
 #include "OdDbEntity.h"
 #include "OdEdCommandContext.h"
 #include "OdEdCommandStack.h"
@@ -64,6 +65,8 @@ public:
     // fresh: lawns made by the running command, laid out among its changes.
     std::set<OdDbObjectId> lawns, pending, fresh;
     std::map<OdDbObjectId, Change> changes;
+    // Each lawn's box as last drawn, kept until it or a text style changes.
+    std::map<OdDbObjectId, OdGeExtents3d> reaches;
   };
   std::map<OdDbDatabase*, Drawing> drawings;
 
@@ -85,11 +88,22 @@ public:
   }
   void objectOpenedForModify(const OdDbDatabase* pDb, const OdDbObject* pObject) override
   {
+    forget(pDb, pObject);
     if (Drawing* drawing = watching(pDb, pObject))
       drawing->changes.emplace(pObject->objectId(), Change{boxOf(pObject), pObject->ownerId(), false});
   }
+  // An undo or redo tells of the objects it gives back here.
+  void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override { forget(pDb, pObject); }
+  void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override { forget(pDb, pObject); }
+  void objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override { forget(pDb, pObject); }
+  void headerSysVarChanged(const OdDbDatabase* pDb, const OdString&) override
+  {
+    if (Drawing* drawing = watched(pDb))
+      drawing->reaches.clear();
+  }
   void objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased) override
   {
+    forget(pDb, pObject);
     if (isLawn(pObject))
     {
       if (Drawing* drawing = watched(pDb))
@@ -133,15 +147,24 @@ public:
     {
       std::map<OdDbObjectId, Change> changes;
       changes.swap(entry.second.changes);
-      // Each lawn's reach is drawn once for all the command's changes.
-      std::map<OdDbObjectId, OdGeExtents3d> reaches;
       for (const auto& change : changes)
-        check(entry.first, entry.second, change.first, change.second, reaches);
+        check(entry.first, entry.second, change.first, change.second);
       entry.second.fresh.clear();
     }
   }
 
 private:
+  // A lawn's box is drawn again after it changed; a text style's change may move every lawn's text.
+  void forget(const OdDbDatabase* pDb, const OdDbObject* pObject)
+  {
+    Drawing* drawing = watched(pDb);
+    if (!drawing || drawing->reaches.empty())
+      return;
+    if (isLawn(pObject))
+      drawing->reaches.erase(pObject->objectId());
+    else if (pObject && pObject->isKindOf(OdDbTextStyleTableRecord::desc()))
+      drawing->reaches.clear();
+  }
   Drawing* watched(const OdDbDatabase* pDb)
   {
     auto drawing = drawings.find(const_cast<OdDbDatabase*>(pDb));
@@ -155,8 +178,7 @@ private:
     Drawing* drawing = watched(pDb);
     return drawing && !drawing->lawns.empty() ? drawing : nullptr;
   }
-  void check(OdDbDatabase* pDb, Drawing& drawing, const OdDbObjectId& id, const Change& change,
-             std::map<OdDbObjectId, OdGeExtents3d>& reaches)
+  void check(OdDbDatabase* pDb, Drawing& drawing, const OdDbObjectId& id, const Change& change)
   {
     OdDbObjectPtr object = id.openObject(OdDb::kForRead, true);
     if (object.isNull())
@@ -181,9 +203,9 @@ private:
       if (lawn.isNull() || lawn->ownerId() != change.owner)
         continue;
       // Near: within the lawn's own size of all it draws (its sheet and tables may go to any side).
-      auto known = reaches.find(lawnId);
-      if (known == reaches.end())
-        known = reaches.emplace(lawnId, boxOf(lawn)).first;
+      auto known = drawing.reaches.find(lawnId);
+      if (known == drawing.reaches.end())
+        known = drawing.reaches.emplace(lawnId, boxOf(lawn)).first;
       const OdGeExtents3d reach = known->second;
       if (!reach.isValidExtents())
         continue;

@@ -6,7 +6,8 @@
 // "lawnupdate" for each lawn near a change, once until that has run. Undo
 // posts nothing, nor a change that leaves an object where it lies in plan (a
 // terrain build setting objects on the ground), a lawn's own layout or the
-// command that made the lawn.
+// command that made the lawn. Each lawn's box, drawn at first need, is kept
+// until the lawn or a text style changes.
 #include "OdDbObjectId.h"
 
 class OdDbDatabase;

@@ -466,6 +466,14 @@ TEST_F(LawnCommandTest, ObjectsMadeMovedOrErasedNearALawnLayItOutOnceAfterTheCom
     EXPECT_EQ(command([&] { near.openObject(OdDb::kForWrite)->erase(); }), QStringList{update}) << "erased";
     m_scripts.push_back({reference.c_str()});
     _lawnupdate_func(next());
+    // The lawn moved away (it lays itself out): changes are near it where it is now, not where it was.
+    EXPECT_EQ(command([&] { moved(lawns[0], OdGeVector3d(100, 0, 0)); }), QStringList{update}) << "the lawn moved";
+    m_scripts.push_back({reference.c_str()});
+    _lawnupdate_func(next());
+    EXPECT_EQ(command([&] { line(8, 1, 9, 2); }), QStringList()) << "beside where the lawn was";
+    EXPECT_EQ(command([&] { line(108, 1, 109, 2); }), QStringList{update}) << "beside where the lawn is now";
+    m_scripts.push_back({reference.c_str()});
+    _lawnupdate_func(next());
     m_console.scriptMode = false;
     // The drawing saved and opened again: its lawn follows from the first command in it.
     m_pDb = savedAndReread();
@@ -473,7 +481,7 @@ TEST_F(LawnCommandTest, ObjectsMadeMovedOrErasedNearALawnLayItOutOnceAfterTheCom
     m_console.open = {m_pDb.get()};
     const std::vector<OdDbObjectId> read = all<kvnDbLawn>();
     ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(command([&] { line(8, 1, 9, 2); }),
+    EXPECT_EQ(command([&] { line(108, 3, 109, 4); }),
               QStringList{"lawnupdate " + kvnFindService<IkvnDrawingIdentity>()->objectReference(read[0])})
       << "read from a file";
   }
