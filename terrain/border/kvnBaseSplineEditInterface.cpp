@@ -2,6 +2,7 @@
 
 #include "TMeshConversions.h"
 #include "kvnDbBorder.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCTools.h"
 
 #include "OdDbSpline.h"
@@ -48,7 +49,9 @@ bool kvnBaseSplineEditInterface::getTerrainPath(OdDbDatabasePtr drawing, OdDbObj
   try {
     opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(spline.get(), true);
     if (!curve.IsNull())
-      wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, kTwoDegrees);
+      // Sampled a centimetre off the curve at most, in the drawing's unit.
+      wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, kTwoDegrees,
+                                                      kvnFieldEntityUnitTransform::getDefaultDistance(drawing.get(), 0.01));
   } catch (const Standard_Failure&) {
     wire = TopoDS_Wire();
   } catch (const OdError&) {

@@ -1,4 +1,5 @@
 #include "kvnDbXZone.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteConsolePost.h"
 #include "kvnSpawnerLink.h"
 #include "kvnOCMaterialManager.h"
@@ -260,7 +261,9 @@ void kvnDbXZone::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& co
   try
   {
     const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, true);
-    auto made = std::make_shared<CObjectTerrainConstrain>(curve, 0.0);
+    // The outline's polygon as fine in every unit: its deflection is in metres.
+    auto made = std::make_shared<CObjectTerrainConstrain>(
+      curve, 0.0, kvnFieldEntityUnitTransform::getDefaultDistance(database(), CObjectTerrainConstrain::kDefaultDeflection));
     // The boundary the ring mesh was built on, so no sliver opens between
     // the terrain's hole and the zone's triangles.
     const OdGePoint3dArray boundary = outlineBoundary();

@@ -44,3 +44,31 @@ TEST_F(SplineEditInterfaceTest, PointsKeepTheirHeightAndTheProfileFollowsTheTerr
   ASSERT_TRUE(edit.getProfile(pDb, closed, points));
   EXPECT_EQ(points.first(), points.last());
 }
+
+// The profile of a curved spline is sampled alike in metres and millimetres:
+// the same points, a thousand times further in millimetres.
+TEST_F(SplineEditInterfaceTest, TheProfileOfACurveHasTheSamePointsInMetresAndMillimetres)
+{
+  kvnBaseSplineEditInterface edit;
+  std::vector<OdGePoint3dArray> profiles;
+  for (const double s : {1.0, 1000.0}) {
+    SCOPED_TRACE(s);
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(s == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    addBorder(pDb, square(40.0 * s, 3.0 * s), true);
+    OdGePoint3dArray through;
+    for (const OdGePoint3d& p : {OdGePoint3d(2, 2, 0), OdGePoint3d(10, 30, 0), OdGePoint3d(25, 8, 0),
+                                 OdGePoint3d(37, 35, 0)})
+      through.push_back(p * s);
+    OdSmartPtr<OdDbSpline> spline(kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Spline).get());
+    OdGePoint3dArray points;
+    ASSERT_TRUE(edit.getProfile(pDb, spline, points));
+    for (OdGePoint3d& p : points)
+      p = OdGePoint3d(p.x / s, p.y / s, p.z / s);
+    profiles.push_back(points);
+  }
+  ASSERT_GT(profiles[0].size(), 10u) << "a curve, sampled";
+  ASSERT_EQ(profiles[1].size(), profiles[0].size());
+  for (unsigned i = 0; i < profiles[0].size(); ++i)
+    EXPECT_LT(profiles[1][i].distanceTo(profiles[0][i]), 1e-5) << i;
+}
