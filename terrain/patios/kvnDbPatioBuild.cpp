@@ -1,5 +1,6 @@
 // The patio's slabs, material slots, rows and terrain profile.
 #include "kvnDbPatio.h"
+#include "kvnFieldEntityUnitTransform.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "IkvnConsole.h"
@@ -230,7 +231,9 @@ void kvnDbPatio::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& pr
   opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
   if (curve.IsNull())
     throw OdError(eInvalidInput, OD_T("the patio outline is no curve"));
-  profile = std::make_shared<CObjectTerrainConstrain>(curve, m_filed.params.horizontalOffset, kOutlineDeflection);
+  // The outline's polygon as fine in every unit: its deflection is in metres.
+  profile = std::make_shared<CObjectTerrainConstrain>(
+    curve, m_filed.params.horizontalOffset, kvnFieldEntityUnitTransform::getDefaultDistance(database(), kOutlineDeflection));
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const patioEdge& e : m_filed.edges)
   {

@@ -2,6 +2,7 @@
 // it, the positions along it, and the pool as a drawing entity: moved,
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnSwimPoolEdgeObjects.h"
 #include "kvnSwimPoolOutlinePositions.h"
@@ -176,7 +177,10 @@ void kvnDbSwimPool::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>&
   if (curve.IsNull())
     return;
   const SSwimPoolParameters& p = m_filed->params;
-  constrain = std::make_shared<CObjectTerrainConstrain>(curve, p.HorizontalOffset);
+  // The outline's polygon as fine in every unit: its deflection is in metres.
+  constrain = std::make_shared<CObjectTerrainConstrain>(
+    curve, p.HorizontalOffset,
+    kvnFieldEntityUnitTransform::getDefaultDistance(database(), CObjectTerrainConstrain::kDefaultDeflection));
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const SSwimPoolEdge& e : m_filed->edges)
   {

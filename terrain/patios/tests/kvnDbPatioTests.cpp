@@ -538,3 +538,34 @@ TEST_F(DbPatioTest, TheDefaultIfcProjectListsThePatio)
   EXPECT_EQ(patio->getSubentVisName(0), OdString(OD_T("Patio")));
   EXPECT_EQ(patio->getGUID(0), patio->ifcData().guid);
 }
+
+// A curved patio's terrain profile is the same polygon in metres and
+// millimetres: as many points, a thousand times further in millimetres.
+TEST_F(DbPatioTest, ACurvedOutlinesTerrainProfileIsTheSamePolygonInEveryUnit)
+{
+  std::vector<std::vector<OdGePoint3d>> polygons;
+  for (const double s : {1.0, 1000.0})
+  {
+    SCOPED_TRACE(s);
+    m_pDb->setINSUNITS(s == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    OdGePoint3dArray through;
+    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 6, 0), OdGePoint3d(8, 5, 0), OdGePoint3d(7, 1, 0)})
+      through.push_back(p * s);
+    kvnDbPatioPtr patio = kvnDbPatio::createObject();
+    patio->setDatabaseDefaults(m_pDb);
+    patio->setPassingPoints(through, kvnDbXSpline::PointTangentsMode::Spline);
+    patio->toggleOpenClosed();
+    appendToModelSpace(m_pDb, patio);
+    std::shared_ptr<CObjectTerrainConstrain> profile;
+    patio->getTerrainProfiles(profile);
+    ASSERT_TRUE(profile && profile->outline());
+    std::vector<OdGePoint3d> polygon;
+    for (TVertex* v = profile->outline()->firstVertex(); v; v = profile->outline()->nextVertex(v))
+      polygon.push_back(OdGePoint3d(v->x() / s, v->y() / s, v->z() / s));
+    polygons.push_back(polygon);
+  }
+  ASSERT_GT(polygons[0].size(), 8u) << "the curve is sampled";
+  ASSERT_EQ(polygons[1].size(), polygons[0].size());
+  for (size_t i = 0; i < polygons[0].size(); ++i)
+    EXPECT_LT(polygons[1][i].distanceTo(polygons[0][i]), 1e-6) << i;
+}

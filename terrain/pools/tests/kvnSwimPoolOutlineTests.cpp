@@ -176,3 +176,28 @@ TEST_F(SwimPoolOutlineTest, MovingKeepsTheMeshesAndScalingAsksForARebuild)
   EXPECT_TRUE(free->needsRebuild()) << "as constructed";
   EXPECT_EQ(free->buildVersion(), 1u);
 }
+
+// A curved outline's terrain profile is sampled alike in metres and
+// millimetres: as many points either way.
+TEST_F(SwimPoolOutlineTest, ACurvedOutlinesTerrainProfileHasAsManyPointsInEveryUnit)
+{
+  std::vector<std::vector<OdGePoint3d>> polygons;
+  for (const double s : {1.0, 1000.0})
+  {
+    SCOPED_TRACE(s);
+    m_pDb->setINSUNITS(s == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+    OdDbPolylinePtr outline = rectangle(0, 0, 8 * s, 4 * s);
+    outline->setBulgeAt(1, 0.6);
+    kvnDbSwimPoolPtr pool = poolOver(OdDbCurvePtr(outline));
+    std::shared_ptr<CObjectTerrainConstrain> constrain;
+    pool->getTerrainProfiles(constrain);
+    ASSERT_TRUE(constrain && constrain->outline());
+    std::vector<OdGePoint3d> polygon;
+    for (TVertex* v = constrain->outline()->firstVertex(); v; v = constrain->outline()->nextVertex(v))
+      polygon.push_back(OdGePoint3d(v->x() / s, v->y() / s, v->z() / s));
+    polygons.push_back(polygon);
+  }
+  // (The fixture's pool keeps its default offsets, in either unit: only the polygon's points are compared.)
+  ASSERT_GT(polygons[0].size(), 6u) << "the arc is sampled";
+  EXPECT_EQ(polygons[1].size(), polygons[0].size());
+}
