@@ -1,6 +1,7 @@
 // The patio: slabs, rows and slots of its build, its terrain profile, edges,
 // dictionary, transforms and its record.
 #include "kvnPatioTestFixture.h"
+#include "../../builders/tests/kvnProfileOutline.h"
 #include "../../builders/tests/kvnFiledBack.h"
 #include "kvnFakeIfcProject.h"
 
@@ -556,13 +557,7 @@ TEST_F(DbPatioTest, ACurvedOutlinesTerrainProfileIsTheSamePolygonInEveryUnit)
     patio->setPassingPoints(through, kvnDbXSpline::PointTangentsMode::Spline);
     patio->toggleOpenClosed();
     appendToModelSpace(m_pDb, patio);
-    std::shared_ptr<CObjectTerrainConstrain> profile;
-    patio->getTerrainProfiles(profile);
-    ASSERT_TRUE(profile && profile->outline());
-    std::vector<OdGePoint3d> polygon;
-    for (TVertex* v = profile->outline()->firstVertex(); v; v = profile->outline()->nextVertex(v))
-      polygon.push_back(OdGePoint3d(v->x() / s, v->y() / s, v->z() / s));
-    polygons.push_back(polygon);
+    polygons.push_back(kvnProfileOutlineIn(*patio, s));
   }
   ASSERT_GT(polygons[0].size(), 8u) << "the curve is sampled";
   ASSERT_EQ(polygons[1].size(), polygons[0].size());

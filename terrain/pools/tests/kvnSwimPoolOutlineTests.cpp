@@ -1,6 +1,7 @@
 // The pool's outline cache, positions along it, its curve container, its
 // terrain profile and its transformation.
 #include "kvnSwimPoolTestFixture.h"
+#include "../../builders/tests/kvnProfileOutline.h"
 
 #include "CObjectTerrainConstrain.h"
 
@@ -189,13 +190,7 @@ TEST_F(SwimPoolOutlineTest, ACurvedOutlinesTerrainProfileHasAsManyPointsInEveryU
     OdDbPolylinePtr outline = rectangle(0, 0, 8 * s, 4 * s);
     outline->setBulgeAt(1, 0.6);
     kvnDbSwimPoolPtr pool = poolOver(OdDbCurvePtr(outline));
-    std::shared_ptr<CObjectTerrainConstrain> constrain;
-    pool->getTerrainProfiles(constrain);
-    ASSERT_TRUE(constrain && constrain->outline());
-    std::vector<OdGePoint3d> polygon;
-    for (TVertex* v = constrain->outline()->firstVertex(); v; v = constrain->outline()->nextVertex(v))
-      polygon.push_back(OdGePoint3d(v->x() / s, v->y() / s, v->z() / s));
-    polygons.push_back(polygon);
+    polygons.push_back(kvnProfileOutlineIn(*pool, s));
   }
   // (The fixture's pool keeps its default offsets, in either unit: only the polygon's points are compared.)
   ASSERT_GT(polygons[0].size(), 6u) << "the arc is sampled";
