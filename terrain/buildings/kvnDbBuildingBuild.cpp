@@ -985,7 +985,8 @@ void kvnDbBuilding::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>&
   profiles = std::make_shared<CObjectTerrainConstrain>();
   if (curve.IsNull())
     return;
-  profiles->setCurve(curve, m_params.HorizontalOffset);
+  // The outline's polygon as fine in every unit: its deflection is in metres.
+  profiles->setCurve(curve, m_params.HorizontalOffset, CObjectTerrainConstrain::deflectionIn(database()));
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const buildingEdge& edge : m_edges)
   {

@@ -1,6 +1,7 @@
 #include "CObjectTerrainConstrain.h"
 
 #include "TMeshConversions.h"
+#include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCTools.h"
 
 #include <Standard_Failure.hxx>
@@ -21,6 +22,11 @@ void transformPoints(TPolyline& polyline, const OdGeMatrix3d& matrix)
 }
 
 } // namespace
+
+double CObjectTerrainConstrain::deflectionIn(OdDbDatabase* pDb)
+{
+  return kvnFieldEntityUnitTransform::getDefaultDistance(pDb, kDefaultDeflection);
+}
 
 CObjectTerrainConstrain::CObjectTerrainConstrain(const opencascade::handle<Geom_BSplineCurve>& curve, double distance,
                                                  double deflection)

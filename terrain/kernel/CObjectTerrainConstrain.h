@@ -15,10 +15,14 @@
 
 #include <memory>
 
+class OdDbDatabase;
+
 class CObjectTerrainConstrain
 {
 public:
+  // The outline's chord deflection, in metres: deflectionIn gives it in the drawing's unit.
   static constexpr double kDefaultDeflection = 0.08726646259971647;  // pi/36
+  static double deflectionIn(OdDbDatabase* pDb);
 
   CObjectTerrainConstrain() = default;
   CObjectTerrainConstrain(const opencascade::handle<Geom_BSplineCurve>& curve, double distance,

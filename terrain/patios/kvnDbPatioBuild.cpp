@@ -1,6 +1,5 @@
 // The patio's slabs, material slots, rows and terrain profile.
 #include "kvnDbPatio.h"
-#include "kvnFieldEntityUnitTransform.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "IkvnConsole.h"
@@ -232,8 +231,8 @@ void kvnDbPatio::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& pr
   if (curve.IsNull())
     throw OdError(eInvalidInput, OD_T("the patio outline is no curve"));
   // The outline's polygon as fine in every unit: its deflection is in metres.
-  profile = std::make_shared<CObjectTerrainConstrain>(
-    curve, m_filed.params.horizontalOffset, kvnFieldEntityUnitTransform::getDefaultDistance(database(), kOutlineDeflection));
+  profile = std::make_shared<CObjectTerrainConstrain>(curve, m_filed.params.horizontalOffset,
+                                                      CObjectTerrainConstrain::deflectionIn(database()));
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const patioEdge& e : m_filed.edges)
   {

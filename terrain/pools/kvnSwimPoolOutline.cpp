@@ -2,7 +2,6 @@
 // it, the positions along it, and the pool as a drawing entity: moved,
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
-#include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnSwimPoolEdgeObjects.h"
 #include "kvnSwimPoolOutlinePositions.h"
@@ -178,9 +177,8 @@ void kvnDbSwimPool::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>&
     return;
   const SSwimPoolParameters& p = m_filed->params;
   // The outline's polygon as fine in every unit: its deflection is in metres.
-  constrain = std::make_shared<CObjectTerrainConstrain>(
-    curve, p.HorizontalOffset,
-    kvnFieldEntityUnitTransform::getDefaultDistance(database(), CObjectTerrainConstrain::kDefaultDeflection));
+  constrain = std::make_shared<CObjectTerrainConstrain>(curve, p.HorizontalOffset,
+                                                        CObjectTerrainConstrain::deflectionIn(database()));
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const SSwimPoolEdge& e : m_filed->edges)
   {

@@ -280,6 +280,6 @@ void kvnDbPond::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& pro
   assignElevations(rim.get(), sizedPointsDepth(), lowest);
   // The outline's polygon as fine in every unit: its deflection is in metres.
   profile = std::make_shared<CObjectTerrainConstrain>(
-    rim, 0.0, kvnFieldEntityUnitTransform::getDefaultDistance(database(), CObjectTerrainConstrain::kDefaultDeflection));
+    rim, 0.0, CObjectTerrainConstrain::deflectionIn(database()));
   profile->buildProfiles(true);
 }

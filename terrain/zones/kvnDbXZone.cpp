@@ -1,5 +1,4 @@
 #include "kvnDbXZone.h"
-#include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteConsolePost.h"
 #include "kvnSpawnerLink.h"
 #include "kvnOCMaterialManager.h"
@@ -263,7 +262,7 @@ void kvnDbXZone::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& co
     const opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, true);
     // The outline's polygon as fine in every unit: its deflection is in metres.
     auto made = std::make_shared<CObjectTerrainConstrain>(
-      curve, 0.0, kvnFieldEntityUnitTransform::getDefaultDistance(database(), CObjectTerrainConstrain::kDefaultDeflection));
+      curve, 0.0, CObjectTerrainConstrain::deflectionIn(database()));
     // The boundary the ring mesh was built on, so no sliver opens between
     // the terrain's hole and the zone's triangles.
     const OdGePoint3dArray boundary = outlineBoundary();

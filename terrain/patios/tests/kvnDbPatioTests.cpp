@@ -21,6 +21,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include <cmath>
+#include <functional>
 
 typedef PatioTest DbPatioTest;
 
@@ -540,27 +541,54 @@ TEST_F(DbPatioTest, TheDefaultIfcProjectListsThePatio)
   EXPECT_EQ(patio->getGUID(0), patio->ifcData().guid);
 }
 
-// A curved patio's terrain profile is the same polygon in metres and
-// millimetres: as many points, a thousand times further in millimetres.
+// A curved patio's and building's terrain profile is the same polygon in
+// metres and millimetres: as many points, a thousand times further in millimetres.
 TEST_F(DbPatioTest, ACurvedOutlinesTerrainProfileIsTheSamePolygonInEveryUnit)
 {
-  std::vector<std::vector<OdGePoint3d>> polygons;
-  for (const double s : {1.0, 1000.0})
+  OdGePoint3dArray through;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 6, 0), OdGePoint3d(8, 5, 0), OdGePoint3d(7, 1, 0)})
+    through.push_back(p);
+  const struct
   {
-    SCOPED_TRACE(s);
-    m_pDb->setINSUNITS(s == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
-    OdGePoint3dArray through;
-    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 6, 0), OdGePoint3d(8, 5, 0), OdGePoint3d(7, 1, 0)})
-      through.push_back(p * s);
-    kvnDbPatioPtr patio = kvnDbPatio::createObject();
-    patio->setDatabaseDefaults(m_pDb);
-    patio->setPassingPoints(through, kvnDbXSpline::PointTangentsMode::Spline);
-    patio->toggleOpenClosed();
-    appendToModelSpace(m_pDb, patio);
-    polygons.push_back(kvnProfileOutlineIn(*patio, s));
+    const char* kind;
+    std::function<std::vector<OdGePoint3d>(OdDbDatabase*, const OdGePoint3dArray&, double)> profile;
+  } kinds[] = {
+    {"patio",
+     [](OdDbDatabase* db, const OdGePoint3dArray& points, double s) {
+       kvnDbPatioPtr patio = kvnDbPatio::createObject();
+       patio->setDatabaseDefaults(db);
+       patio->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Spline);
+       patio->toggleOpenClosed();
+       appendToModelSpace(db, patio);
+       return kvnProfileOutlineIn(*patio, s);
+     }},
+    {"building",
+     [](OdDbDatabase* db, const OdGePoint3dArray& points, double s) {
+       kvnDbBuildingPtr building = kvnDbBuilding::createObject();
+       building->setDatabaseDefaults(db);
+       building->resetUnits(db);
+       building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Spline);
+       building->toggleOpenClosed();
+       building->disableRebuild();
+       appendToModelSpace(db, building);
+       return kvnProfileOutlineIn(*building, s);
+     }},
+  };
+  for (const auto& k : kinds)
+  {
+    SCOPED_TRACE(k.kind);
+    std::vector<std::vector<OdGePoint3d>> polygons;
+    for (const double s : {1.0, 1000.0})
+    {
+      m_pDb->setINSUNITS(s == 1.0 ? OdDb::kUnitsMeters : OdDb::kUnitsMillimeters);
+      OdGePoint3dArray scaled;
+      for (const OdGePoint3d& p : through)
+        scaled.push_back(p * s);
+      polygons.push_back(k.profile(m_pDb, scaled, s));
+    }
+    ASSERT_GT(polygons[0].size(), 8u) << "the curve is sampled";
+    ASSERT_EQ(polygons[1].size(), polygons[0].size());
+    for (size_t i = 0; i < polygons[0].size(); ++i)
+      EXPECT_LT(polygons[1][i].distanceTo(polygons[0][i]), 1e-6) << i;
   }
-  ASSERT_GT(polygons[0].size(), 8u) << "the curve is sampled";
-  ASSERT_EQ(polygons[1].size(), polygons[0].size());
-  for (size_t i = 0; i < polygons[0].size(); ++i)
-    EXPECT_LT(polygons[1][i].distanceTo(polygons[0][i]), 1e-6) << i;
 }
