@@ -320,7 +320,10 @@ void kvnDb2DRect::setEdges(const OdGePoint2d& origin, const OdGeVector2d& x, con
 void kvnDb2DRect::fixYAxis(const OdGeVector2d& xAxis, OdGeVector2d& yAxis)
 {
   assertWriteEnabled();
-  if (isZero(xAxis))
+  // A y edge within the tolerance has no direction to square (and its
+  // products with x fall below the normal doubles, so a second squaring would
+  // move it again).
+  if (isZero(xAxis) || isZero(yAxis))
     return;
   const OdGeVector2d u = xAxis.normal(OdGeContext::gTol);
   const double d = u.dotProduct(yAxis);

@@ -366,7 +366,9 @@ TEST_F(Shape2dTest, FilingWithBothReadersAndDamagedRecords)
 
   // A skewed y edge is made square when read, and the squared rectangle reads
   // back exactly as it writes: also a y edge nearly along x (what is left of
-  // it is mostly rounding) and edges of very different lengths.
+  // it is mostly rounding), edges of very different lengths, and a y edge
+  // shorter than the tolerance (no direction to square; its products with x
+  // would fall below the normal doubles).
   const std::pair<OdGeVector2d, OdGeVector2d> edges[] = {
     {OdGeVector2d(3, 0.7), OdGeVector2d(0.3, 2.9)},
     {OdGeVector2d(-1e5, 3.3), OdGeVector2d(0.3, 2.9)},
@@ -374,6 +376,8 @@ TEST_F(Shape2dTest, FilingWithBothReadersAndDamagedRecords)
     {OdGeVector2d(3, 0.7), OdGeVector2d(3e6, 0.7e6 + 1e-3)},
     {OdGeVector2d(0.1, 0.3), OdGeVector2d(1e8 + 0.3, 3e8)},
     {OdGeVector2d(2.2, 2.2), OdGeVector2d(2.2, 2.2 + 1e-9)},
+    {OdGeVector2d(4.000000000008412, 2), OdGeVector2d(1.0235339749098685e-307, -2.047067949824042e-307)},
+    {OdGeVector2d(3, 0.7), OdGeVector2d(1e-300, 3e-301)},
   };
   for (const auto& edge : edges)
   {
