@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -447,6 +448,7 @@ bool kvnBimVisProjectTreeModel::mergeWith(std::shared_ptr<kvnIBimRepresentationT
   if (!root || !singleTopNode(other, top))
     return false;
   m_indexCache.takeAppended();
+  emit layoutAboutToBeChanged();
   const std::shared_ptr<kvnIBimRepresentationNode> first = root->getChild(0);
   if (!first)
   {
@@ -486,32 +488,107 @@ bool kvnBimVisProjectTreeModel::replaceProjectWith(std::shared_ptr<kvnIBimRepres
   if (id.isNull() || id.isErased())
     return false;
   const std::shared_ptr<kvnIBimRepresentationNode> first = root->getChild(0);
-  if (!first || first->getType() != projectsGroupType())
+  if (!first)
   {
+    emit layoutAboutToBeChanged();
     top->setParent(root);
-    if (first)
-      root->setChildAt(0, top);
-    else
-      root->appendChild(top, false);
+    root->appendChild(top, false);
+    m_lastAppendParent = nullptr;
+    emit layoutChanged();
+    return true;
   }
-  else
+  if (first->getType() != projectsGroupType())
   {
-    const int count = first->getChildrenCount();
-    int at = -1;
-    for (int i = 0; i < count && at < 0; ++i)
-    {
-      const std::shared_ptr<kvnIBimRepresentationNode> child = first->getChild(i);
-      if (child && child->getDictUuid() == top->getDictUuid())
-        at = i;
-    }
-    if (at < 0)
-      return false;
-    top->setParent(first);
-    first->setChildAt(at, top);
+    replaceChild(root, 0, top);
+    return true;
   }
+  const int count = first->getChildrenCount();
+  for (int i = 0; i < count; ++i)
+  {
+    const std::shared_ptr<kvnIBimRepresentationNode> child = first->getChild(i);
+    if (child && child->getDictUuid() == top->getDictUuid())
+    {
+      replaceChild(first, i, top);
+      return true;
+    }
+  }
+  return false;
+}
+
+void kvnBimVisProjectTreeModel::replaceChild(const std::shared_ptr<kvnIBimRepresentationNode>& parent, int at,
+                                             const std::shared_ptr<kvnIBimRepresentationNode>& node)
+{
+  // Deeper than any IFC spatial tree: a walk up a damaged tree ends.
+  const int kMaxDepth = 10000;
+  const std::shared_ptr<kvnIBimRepresentationNode> old = parent->getChild(at);
+  emit layoutAboutToBeChanged();
+  // Where each persistent index (the view's current row, selection and
+  // expanded rows) stands below the node replaced: the rows down from it and
+  // its IFC object. Below it they would keep pointers to the nodes it frees.
+  const QModelIndexList before = persistentIndexList();
+  struct Place
+  {
+    bool below = false;
+    std::vector<int> rows;
+    OdDAIObjectId id;
+  };
+  std::vector<Place> places(size_t(before.size()));
+  bool anyBelow = false;
+  for (int i = 0; i < before.size(); ++i)
+  {
+    kvnIBimRepresentationNode* n = before[i].isValid() ? nodeOf(before[i]) : nullptr;
+    Place& place = places[size_t(i)];
+    if (n)
+      place.id = n->getDAIObjId();
+    std::shared_ptr<kvnIBimRepresentationNode> up;
+    for (int depth = 0; n && n != old.get() && depth < kMaxDepth; ++depth)
+    {
+      place.rows.push_back(n->row());
+      up = n->getParent();
+      n = up.get();
+    }
+    place.below = n && n == old.get();
+    anyBelow = anyBelow || place.below;
+    std::reverse(place.rows.begin(), place.rows.end());
+  }
+  node->setParent(parent);
+  parent->setChildAt(at, node);
+  // Each moves to the new node of the same IFC object, else to the node at
+  // the same rows below the new one, else becomes invalid.
+  std::unordered_map<std::uint64_t, kvnIBimRepresentationNode*> byObject;
+  if (anyBelow)
+    node->traverse([&](kvnIBimRepresentationNode* n) {
+      if (!n->getDAIObjId().isNull())
+        byObject.emplace(n->getDAIObjId().getHandle(), n);
+    });
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (int i = 0; i < before.size(); ++i)
+  {
+    const Place& place = places[size_t(i)];
+    if (!place.below)
+    {
+      after.append(before[i]);
+      continue;
+    }
+    kvnIBimRepresentationNode* n = nullptr;
+    if (!place.id.isNull())
+    {
+      const auto found = byObject.find(place.id.getHandle());
+      n = found == byObject.end() ? nullptr : found->second;
+    }
+    else
+    {
+      std::shared_ptr<kvnIBimRepresentationNode> step = node;
+      for (size_t r = 0; step && r < place.rows.size(); ++r)
+        step = place.rows[r] < step->getChildrenCount() ? step->getChild(place.rows[r]) : nullptr;
+      n = step.get();
+    }
+    after.append(n ? createIndex(n->row(), before[i].column(), n) : QModelIndex());
+  }
+  changePersistentIndexList(before, after);
   m_lastAppendParent = nullptr;
   emit layoutChanged();
-  return true;
 }
 
 bool kvnBimVisProjectTreeModel::appendToCache(const std::shared_ptr<kvnIBimRepresentationNode>& parent,

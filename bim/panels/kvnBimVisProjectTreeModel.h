@@ -134,6 +134,10 @@ private:
   bool appendToCache(const std::shared_ptr<kvnIBimRepresentationNode>& parent, kvnIBimRepresentationNode* child);
   static bool singleTopNode(const std::shared_ptr<kvnIBimRepresentationTree>& tree,
                             std::shared_ptr<kvnIBimRepresentationNode>& top);
+  // The node takes the place of the parent's child at the row; the
+  // persistent indexes below the child replaced move to the new nodes.
+  void replaceChild(const std::shared_ptr<kvnIBimRepresentationNode>& parent, int at,
+                    const std::shared_ptr<kvnIBimRepresentationNode>& node);
 
   std::shared_ptr<kvnIBimRepresentationTree> m_tree;
   kvnTristateDelegate* m_visibilityDelegate = nullptr;

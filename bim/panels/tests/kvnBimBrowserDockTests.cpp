@@ -329,11 +329,20 @@ TEST_F(BimBrowserDockTest, AProjectRowShowsItsUnitsAsLabels)
 TEST_F(BimBrowserDockTest, NewSitesAndBuildingsAreNumberedAfterThoseInTheProject)
 {
   pick(m_house.site);
+  QTreeView* view = m_dock->representationView();
+  view->expand(at(m_house.site));
+  view->expand(at(m_house.building));
   m_dock->contextAction(kvnBimBrowserDock::kNewSite)->trigger();
   OdDAIObjectIds sites = extent("ifcsite");
   ASSERT_EQ(sites.size(), 2u);
   EXPECT_EQ(nameOf(sites[1]), "Site 1");
   EXPECT_EQ(m_console.printed, "");
+  // The project's tree is built again: the row picked and the rows open are
+  // still so, on the new tree's nodes.
+  EXPECT_EQ(view->currentIndex().internalPointer(), node(m_house.site).get());
+  EXPECT_TRUE(view->isExpanded(at(m_house.site)));
+  EXPECT_TRUE(view->isExpanded(at(m_house.building)));
+  EXPECT_FALSE(view->isExpanded(at(m_house.walls[0])));
   // The tree shows the new site, in the dock too.
   EXPECT_TRUE(project()->getNode(sites[1]) != nullptr);
   EXPECT_TRUE(m_dock->representationModel()->findIndex(project()->getNode(sites[1]).get(), false).isValid());
