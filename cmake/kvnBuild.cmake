@@ -174,6 +174,23 @@ function(kvn_add_test target)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# kvn_add_memcheck(<test target> <filter>): the target's tests the gtest filter
+# names run again under valgrind's memory check, as the test
+# Memcheck.<target>: a read or write of freed or unowned memory fails it
+# (values read before they are set do not: the libraries below report them).
+function(kvn_add_memcheck target filter)
+  if(NOT KVN_BUILD_TESTS)
+    return()
+  endif()
+  find_program(KVN_VALGRIND valgrind REQUIRED)
+  add_test(NAME Memcheck.${target}
+    COMMAND ${KVN_VALGRIND} -q --error-exitcode=1 --undef-value-errors=no --leak-check=no --num-callers=30
+      --suppressions=${CMAKE_SOURCE_DIR}/cmake/kvnMemcheck.supp $<TARGET_FILE:${target}> --gtest_filter=${filter}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  set_tests_properties(Memcheck.${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVN_BIN_DIR=${KVN_BIN_DIR}" TIMEOUT 900)
+endfunction()
+
 # kvn_add_bench(<target> SOURCES ... [LIBS ...]): built with everything, not run by the tests.
 function(kvn_add_bench target)
   if(NOT KVN_BUILD_BENCH)

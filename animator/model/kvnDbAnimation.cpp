@@ -46,8 +46,10 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QMap>
+#include <QPair>
 
 #include <cmath>
+#include <map>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbAnimation, OdDbEntity, DBOBJECT_CONSTR, 33, 55, 3071, OD_T("kvnDbAnimation"),
                        OD_T("kvnDbAnimation"))
@@ -69,13 +71,55 @@ struct SavedView
   double lensLength = 0;
   OdDbObjectId namedView;
 };
-typedef QMap<OdDbObjectId, QMap<OdDbObjectId, SavedView>> SceneStates;
-
-SceneStates& sceneStates()
+// The views saved while a scene plays or is produced, by drawing and by the
+// handles of the animation and the viewport. A drawing's views go with it, so
+// no id of a closed drawing is kept (comparing one would read its freed stub).
+class SceneStates : public OdDbDatabaseReactor
 {
-  static SceneStates states;
-  return states;
-}
+public:
+  typedef QMap<QPair<quint64, quint64>, SavedView> Views;
+
+  static SceneStates& instance()
+  {
+    // The drawings still open let go of it when the module goes.
+    struct Holder
+    {
+      OdSmartPtr<SceneStates> states{new OdRxObjectImpl<SceneStates>, kOdRxObjAttach};
+      ~Holder()
+      {
+        for (const auto& drawing : states->m_views)
+          drawing.first->removeReactor(states.get());
+        states->m_views.clear();
+      }
+    };
+    static Holder holder;
+    return *holder.states;
+  }
+  static QPair<quint64, quint64> key(const OdDbObjectId& animationId, const OdDbObjectId& viewportId)
+  {
+    return qMakePair(quint64(animationId.getHandle()), quint64(viewportId.getHandle()));
+  }
+  // The drawing's views; null when it has none and none is to be made.
+  Views* views(const OdDbObjectId& animationId, bool make)
+  {
+    OdDbDatabase* pDb = animationId.isNull() ? nullptr : animationId.database();
+    if (!pDb)
+      return nullptr;
+    auto it = m_views.find(pDb);
+    if (it == m_views.end())
+    {
+      if (!make)
+        return nullptr;
+      pDb->addReactor(this);
+      it = m_views.emplace(pDb, Views()).first;
+    }
+    return &it->second;
+  }
+  void goodbye(const OdDbDatabase* pDb) override { m_views.erase(pDb); }
+
+private:
+  std::map<const OdDbDatabase*, Views> m_views;
+};
 
 struct ModuleImages
 {
@@ -590,8 +634,8 @@ OdResult kvnDbAnimation::dxfInFields(OdDbDxfFiler* filer)
 
 void kvnDbAnimation::saveSceneState(OdDbObjectId animationId, const OdDbObjectId& viewportId, const kvnCameraCut& cut)
 {
-  QMap<OdDbObjectId, SavedView>& states = sceneStates()[animationId];
-  if (states.contains(viewportId))
+  SceneStates::Views* states = SceneStates::instance().views(animationId, true);
+  if (!states || states->contains(SceneStates::key(animationId, viewportId)))
     return;
   OdDbObjectPtr viewport = viewportId.openObject(OdDb::kForRead);
   OdDbAbstractViewportDataPtr data = viewportData(viewport.get());
@@ -609,7 +653,7 @@ void kvnDbAnimation::saveSceneState(OdDbObjectId animationId, const OdDbObjectId
       if (IkvnViewSystem* views = getViewSystem())
         if (viewport->database())
           state.namedView = views->currentNamedView(viewport->database());
-      states.insert(viewportId, state);
+      states->insert(SceneStates::key(animationId, viewportId), state);
     }
   const bool producing = kvnAnimator::isProducing();
   if (IkvnPhysicsRenderModule* physics = physicsRender())
@@ -635,17 +679,19 @@ void kvnDbAnimation::saveSceneState(OdDbObjectId animationId, const OdDbObjectId
 
 bool kvnDbAnimation::sceneHasSavedState(OdDbObjectId animationId, OdDbObjectId viewportId)
 {
-  return sceneStates()[animationId].contains(viewportId);
+  const SceneStates::Views* states = SceneStates::instance().views(animationId, false);
+  return states && states->contains(SceneStates::key(animationId, viewportId));
 }
 
 void kvnDbAnimation::restoreSceneState(OdDbObjectId animationId, OdDbObjectId viewportId)
 {
   OdDbObjectPtr viewport = viewportId.openObject(OdDb::kForRead);
   OdDbAbstractViewportDataPtr data = viewportData(viewport.get());
-  QMap<OdDbObjectId, SavedView>& states = sceneStates()[animationId];
+  SceneStates::Views* states = SceneStates::instance().views(animationId, false);
+  const QPair<quint64, quint64> key = SceneStates::key(animationId, viewportId);
   if (!data.isNull())
   {
-    const SavedView state = states.value(viewportId);
+    const SavedView state = states ? states->value(key) : SavedView();
     viewport->upgradeOpen();
     if (!state.namedView.isNull())
       setNamedView(state.namedView);
@@ -653,7 +699,8 @@ void kvnDbAnimation::restoreSceneState(OdDbObjectId animationId, OdDbObjectId vi
     data->setView(viewport, state.target, state.position - state.target, state.upVector, state.fieldWidth,
                   state.fieldHeight, state.perspective, OdGeVector2d::kIdentity);
   }
-  states.remove(viewportId);
+  if (states)
+    states->remove(key);
   OdDbDatabase* db = viewport.isNull() ? nullptr : viewport->database();
   if (IkvnPhysicsRenderModule* physics = physicsRender())
   {

@@ -107,7 +107,9 @@ bool kvnBimVisDataTreeModel::writeValue(const OdDAIObjectId& id, const QString& 
   bool written = false;
   for (int i = 0; i < properties->getMemberCount(); ++i)
   {
-    const OdDAIObjectId* propertyId = properties->getValue(i).get<OdDAIObjectId>();
+    // The member's value holds the id the pointer reads.
+    const OdRxValue member = properties->getValue(i);
+    const OdDAIObjectId* propertyId = member.get<OdDAIObjectId>();
     OdDAI::ApplicationInstancePtr property = propertyId ? propertyId->openObject() : OdDAI::ApplicationInstancePtr();
     if (property.isNull() || !property->isKindOf("IfcSimpleProperty"))
       continue;

@@ -19,3 +19,5 @@ kvn_add_test(kvnBimPanelsTests GUI SOURCES ${bim_panels_dir}/tests/kvnProperties
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
   ${CMAKE_SOURCE_DIR}/platform/ifc/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
   ${CMAKE_SOURCE_DIR}/bim/ifcproject/tests ${CMAKE_SOURCE_DIR}/bim/ifcmodel/tests)
+# The trees built again under the view's rows, and values read from members.
+kvn_add_memcheck(kvnBimPanelsTests "BimBrowserDockTest.*:DataTreeModelTest.*:*ProjectTreeModel*")

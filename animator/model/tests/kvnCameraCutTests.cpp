@@ -131,6 +131,32 @@ TEST_F(CameraCutTest, TheFirstSavedStateStaysAndIsRestoredOnce)
   kvnDbAnimation::restoreSceneState(animation, viewport);
 }
 
+TEST_F(CameraCutTest, AStateSavedInADrawingGoesWithIt)
+{
+  // Another drawing saves its view and is closed before it is given back.
+  {
+    OdDbDatabasePtr other = m_services.createDatabase(true, OdDb::kMetric);
+    kvnDbAnimationPtr walk = kvnDbAnimation::createObject();
+    const OdDbObjectId animation = addToModelSpace(walk, other);
+    OdDbObjectPtr vp = other->activeViewportId().safeOpenObject();
+    OdDbAbstractViewportData::cast(vp)->setGsView(vp, m_pView.get());
+    vp.release();
+    kvnDbAnimation::saveSceneState(animation, other->activeViewportId(), kvnCameraCut());
+    EXPECT_TRUE(kvnDbAnimation::sceneHasSavedState(animation, other->activeViewportId()));
+    vp = other->activeViewportId().safeOpenObject();
+    OdDbAbstractViewportData::cast(vp)->setGsView(vp, nullptr);
+  }
+  // This drawing's animation of the same handle has none; the closed
+  // drawing's ids are not kept to be compared.
+  const OdDbObjectId animation = newAnimation();
+  const OdDbObjectId viewport = m_pDb->activeViewportId();
+  EXPECT_FALSE(kvnDbAnimation::sceneHasSavedState(animation, viewport));
+  kvnDbAnimation::saveSceneState(animation, viewport, kvnCameraCut());
+  EXPECT_TRUE(kvnDbAnimation::sceneHasSavedState(animation, viewport));
+  kvnDbAnimation::restoreSceneState(animation, viewport);
+  EXPECT_FALSE(kvnDbAnimation::sceneHasSavedState(animation, viewport));
+}
+
 TEST_F(CameraCutTest, SetNamedViewWritesTheFieldOnceForANewView)
 {
   const OdDbObjectId gate = newNamedView(OD_T("Gate"), OdGePoint3d(3, 4, 0));

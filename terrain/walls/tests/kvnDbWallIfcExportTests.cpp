@@ -205,7 +205,8 @@ TEST_F(WallIfcExportTest, TheWallAndItsCopingGoUnderTheSiteWithTheirShapesAndSet
     EXPECT_EQ(prop->second.typeProperty, kvn::ifc::v4_3_TC1::SingleValue);
     EXPECT_EQ(textOf(property, "specification").toQString(), prop->second.description);
     EXPECT_FALSE(property->testAttr("globalid"));
-    if (const OdDAI::Select* value = property->getAttr("nominalvalue").get<OdDAI::Select>())
+    const OdRxValue nominal = property->getAttr("nominalvalue");
+    if (const OdDAI::Select* value = nominal.get<OdDAI::Select>())
     {
       EXPECT_EQ(QString::fromLatin1(value->underlyingTypeName()).toLower(), prop->second.ifcType.toQString().toLower());
       ++typed;
