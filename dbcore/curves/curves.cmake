@@ -52,6 +52,10 @@ kvn_add_test(kvnCurvesPropsTests GUI SOURCES ${curves_dir}/tests/kvnSplinePropsT
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
   INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 
+# Spline edits append points computed from points of the same array.
+kvn_add_memcheck(kvnCurvesTests "CurvesTest.*")
+kvn_add_memcheck(kvnCurvesPropsTests "SplinePropsTest.*")
+
 kvn_add_test(kvnXNurbsViewTests GUI SOURCES ${curves_dir}/tests/kvnDbXNurbsViewTests.cpp
   ${curves_dir}/tests/kvnSplineTrackerViewTests.cpp ${curves_dir}/tests/kvnSplineTerrainGripsTests.cpp
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore

@@ -36,7 +36,8 @@ bool layoutValid(const kvnOCSplineNurbs& d)
 }
 
 // A straight span from a to b: the handles at a quarter and three quarters.
-void appendStraightSpan(OdGePoint3dArray& points, const OdGePoint3d& a, const OdGePoint3d& b)
+// The ends are copies: they may be points of the array, which an append moves.
+void appendStraightSpan(OdGePoint3dArray& points, OdGePoint3d a, OdGePoint3d b)
 {
   points.append(a + (b - a) * 0.25);
   points.append(a + (b - a) * 0.75);
