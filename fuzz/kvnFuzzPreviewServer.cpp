@@ -11,6 +11,7 @@
 #include "kvnTextureLoading.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -145,6 +146,15 @@ int kvnFuzzPreviewImage(const uint8_t* data, size_t size)
   const QString name = QStringLiteral("image.") + QLatin1String(suffixes[data[0] % 8]);
   const QString path =
     kvnFuzzWrite(name, QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
+  // The loader takes pictures up to 16384 x 8192, whose float pixels alone
+  // are 2 GB, past what a fuzz run may hold: a few bytes of GIF claim such a
+  // size. Sizes it takes above a quarter of that are not tried here; the
+  // larger ones it refuses still are.
+  const QSize claimed = QImageReader(path).size();
+  const qint64 area = qint64(claimed.width()) * claimed.height();
+  if (claimed.isValid() && area > qint64(8192) * 4096 && area <= qint64(16384) * 8192 && claimed.width() <= 16384 &&
+      claimed.height() <= 16384)
+    return 0;
   FuzzRenderer& r = renderer();
   pvr_image image = nullptr;
   const pvr_status status = pvrContextCreateImageFromFile(r.context, path.toUtf8().constData(), &image);
