@@ -148,12 +148,18 @@ int kvnFuzzPreviewImage(const uint8_t* data, size_t size)
     kvnFuzzWrite(name, QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
   // The loader takes pictures up to 16384 x 8192, whose float pixels alone
   // are 2 GB, past what a fuzz run may hold: a few bytes of GIF claim such a
-  // size. Sizes it takes above a quarter of that are not tried here; the
-  // larger ones it refuses still are.
-  const QSize claimed = QImageReader(path).size();
-  const qint64 area = qint64(claimed.width()) * claimed.height();
-  if (claimed.isValid() && area > qint64(8192) * 4096 && area <= qint64(16384) * 8192 && claimed.width() <= 16384 &&
-      claimed.height() <= 16384)
+  // size, or a frame larger than the size they claim. Pictures it takes above
+  // a quarter of that are not tried here (the size claimed, then the picture
+  // decoded); the larger ones it refuses still are.
+  const auto takenButTooLargeHere = [](const QSize& size) {
+    const qint64 area = qint64(size.width()) * size.height();
+    return size.isValid() && area > qint64(8192) * 4096 && area <= qint64(16384) * 8192 && size.width() <= 16384 &&
+           size.height() <= 16384;
+  };
+  QImageReader probe(path);
+  if (takenButTooLargeHere(probe.size()))
+    return 0;
+  if (takenButTooLargeHere(probe.read().size()))
     return 0;
   FuzzRenderer& r = renderer();
   pvr_image image = nullptr;
